@@ -1,0 +1,78 @@
+#include "bkstart/start_recorder.h"
+
+#include "common/clock.h"
+#include "common/platform.h"
+
+namespace kestrel {
+namespace {
+
+constexpr uint8_t kPromptEnd = '>';
+constexpr int16_t kLastPromptColumn = 78;  // the shell's last two columns never count
+
+}  // namespace
+
+FileError recordStartStamp(FileService& files, HeldFailure& held) {
+  int32_t stamp = roundToInteger(secondsSinceMidnight(), held);
+  RETURN_IF_FAILED(openForOutput(files, kStampFile, "batstart"));
+  RETURN_IF_FAILED(writeNumber(files, kStampFile, stamp));
+  return closeAll(files);
+}
+
+Result<Text> findBatchFileName(const TextScreen& screen) {
+  int16_t row = cursorRow(screen);
+  char cells[kLastPromptColumn];
+  for (int16_t column = 1; column <= kLastPromptColumn; ++column) {
+    ASSIGN_OR_RETURN(int16_t code, charAt(screen, static_cast<int16_t>(row - 1), column));
+    cells[column - 1] = static_cast<char>(code);
+  }
+  TextView promptLine = trimTrailingSpaces(TextView(cells, kLastPromptColumn));
+  ASSIGN_OR_RETURN(int16_t promptEnd, findText(1, promptLine, ">"));
+  ASSIGN_OR_RETURN(TextView typed, tailFrom(promptLine, static_cast<int16_t>(promptEnd + 1)));
+  ASSIGN_OR_RETURN(Text name, Text::copyOf(typed));
+  RETURN_IF_FAILED(name.append(".BAT"));
+  return name;
+}
+
+Result<LogPathMatch> findLogPath(TextView line) {
+  ASSIGN_OR_RETURN(int16_t option, findText(1, line, "/b="));
+  if (option == 0) return LogPathMatch{false, TextView()};
+  // The byte behind "/b=" is taken to be the opening quote and is skipped unseen.
+  int16_t start = static_cast<int16_t>(option + 4);
+  ASSIGN_OR_RETURN(int16_t quote, findText(start, line, "\""));
+  ASSIGN_OR_RETURN(TextView path, slice(line, start, static_cast<int16_t>(quote - start)));
+  return LogPathMatch{true, path};
+}
+
+FileError writeErrorList(FileService& files, TextView batchFileName) {
+  RETURN_IF_FAILED(openForInput(files, kBatchFile, batchFileName));
+  RETURN_IF_FAILED(openForOutput(files, kErrorListFile, "ErrList.tmp"));
+  RETURN_IF_FAILED(writeLine(files, kErrorListFile, batchFileName));
+  for (;;) {
+    ASSIGN_OR_RETURN(bool ended, atEndOfFile(files, kBatchFile));
+    if (ended) break;
+    ASSIGN_OR_RETURN(Text line, readLine(files, kBatchFile));
+    ASSIGN_OR_RETURN(LogPathMatch match, findLogPath(line.view()));
+    if (match.found) RETURN_IF_FAILED(writeLine(files, kErrorListFile, match.path));
+  }
+  return closeAll(files);
+}
+
+FileError recordStart(FileService& files, HeldFailure& held) {
+  RETURN_IF_FAILED(recordStartStamp(files, held));
+  // The screen is looked at only once the stamp is on disk.
+  TextScreen screen = takeOverScreen();
+  ASSIGN_OR_RETURN(Text batchFileName, findBatchFileName(screen));
+  return writeErrorList(files, batchFileName.view());
+}
+
+void runStartRecorder() {
+  FileService files;
+  HeldFailure held{FileError::kNone};
+  FileError failure = recordStart(files, held);
+  // The handler ends the program on every code; nothing is shown.
+  (void)held.report(failure);
+  (void)closeAll(files);
+  platform::endProgram();
+}
+
+}  // namespace kestrel

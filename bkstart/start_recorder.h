@@ -1,0 +1,41 @@
+#ifndef KESTREL_BKSTART_START_RECORDER_H_
+#define KESTREL_BKSTART_START_RECORDER_H_
+
+// The start recorder: stamps the start time into "batstart", reads the name of the
+// running batch file from the screen and lists the error logs that batch file names.
+
+#include "common/real.h"
+#include "common/result.h"
+#include "common/text.h"
+#include "common/text_file.h"
+#include "common/text_screen.h"
+
+namespace kestrel {
+
+constexpr int16_t kStampFile = 1;
+constexpr int16_t kBatchFile = 1;
+constexpr int16_t kErrorListFile = 2;
+
+FileError recordStartStamp(FileService& files, HeldFailure& held);
+
+// The text behind the first ">" of the row above the cursor, with ".BAT" appended.
+Result<Text> findBatchFileName(const TextScreen& screen);
+
+// What one batch-file line adds to the error list.
+struct LogPathMatch {
+  bool found;
+  TextView path;
+};
+Result<LogPathMatch> findLogPath(TextView line);
+
+FileError writeErrorList(FileService& files, TextView batchFileName);
+
+// All three steps; the first failure stops them and is returned.
+FileError recordStart(FileService& files, HeldFailure& held);
+
+// The whole program: every failure ends it quietly, with every file closed.
+[[noreturn]] void runStartRecorder();
+
+}  // namespace kestrel
+
+#endif  // KESTREL_BKSTART_START_RECORDER_H_

@@ -1,0 +1,42 @@
+#include "common/clock.h"
+
+#include <gtest/gtest.h>
+
+#include "common/posix/clock-posix.h"
+#include "common/real.h"
+
+namespace kestrel {
+namespace {
+
+int32_t stampForTicks(uint32_t ticks) {
+  HeldFailure held{FileError::kNone};
+  return roundToInteger(secondsForTicks(ticks), held);
+}
+
+TEST(ClockTest, TickCountsRoundToWholeSeconds) {
+  for (uint32_t ticks = 0; ticks <= 9; ++ticks) EXPECT_EQ(stampForTicks(ticks), 0) << ticks;
+  EXPECT_EQ(stampForTicks(81), 4);
+  for (uint32_t ticks = 82; ticks <= 100; ++ticks) EXPECT_EQ(stampForTicks(ticks), 5) << ticks;
+  EXPECT_EQ(stampForTicks(101), 6);
+  EXPECT_EQ(stampForTicks(1573030), 86399);
+  for (uint32_t ticks = 1573031; ticks <= 1573039; ++ticks) {
+    EXPECT_EQ(stampForTicks(ticks), 86400) << ticks;
+  }
+}
+
+TEST(ClockTest, LargestCountIsJustBeforeMidnight) {
+  EXPECT_NEAR(static_cast<double>(secondsForTicks(1573039)), 86399.943, 0.001);
+}
+
+TEST(PosixClockTest, TimeOfDayBecomesTimerTicks) {
+  constexpr uint64_t kSecond = 1000000000;
+  EXPECT_EQ(platform::ticksForTimeOfDay(0), 0u);
+  EXPECT_EQ(platform::ticksForTimeOfDay(5 * kSecond), 91u);  // 5 x 18.2065 = 91.03
+  EXPECT_EQ(platform::ticksForTimeOfDay(86399 * kSecond), 1573021u);
+  EXPECT_EQ(platform::ticksForTimeOfDay(86399 * kSecond + 999999999), 1573039u);
+  // A leap second must not reach the count at which the BIOS starts again.
+  EXPECT_EQ(platform::ticksForTimeOfDay(86400 * kSecond + 500000000), 1573039u);
+}
+
+}  // namespace
+}  // namespace kestrel

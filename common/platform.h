@@ -1,0 +1,88 @@
+#ifndef KESTREL_COMMON_PLATFORM_H_
+#define KESTREL_COMMON_PLATFORM_H_
+
+// Everything the programs need from the machine they run on. One implementation per
+// host (POSIX, DOS); the rest of the code sees nothing else of the operating system.
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace kestrel {
+namespace platform {
+
+// ---- Program --------------------------------------------------------------------
+
+// Takes over whatever the host needs before the first step of a program runs.
+void beginProgram();
+
+// Ends the program with exit status 0. Open files are the caller's to close first.
+[[noreturn]] void endProgram();
+
+// ---- Files, at the level of the DOS handle functions ----------------------------
+
+// How one DOS call ended. A failed call carries either DOS's error number (the
+// extended error where DOS has one) or the code of the critical error that was
+// answered with "ignore" while the call ran.
+struct DosStatus {
+  enum Kind : uint8_t { kOk, kDosError, kCriticalError };
+  Kind kind;
+  uint16_t number;
+
+  bool ok() const { return kind == kOk; }
+  static DosStatus success() { return DosStatus{kOk, 0}; }
+  static DosStatus dosError(uint16_t number) { return DosStatus{kDosError, number}; }
+  static DosStatus criticalError(uint16_t code) { return DosStatus{kCriticalError, code}; }
+};
+
+enum class Access : uint8_t { kReadOnly, kWriteOnly };
+enum class SeekFrom : uint8_t { kStart, kCurrent, kEnd };
+
+// Bits of the device information word (function 44h, sub-function 00h).
+constexpr uint16_t kIsDevice = 0x80;
+constexpr uint16_t kDeviceHasInput = 0x40;  // for a device: input not at its end
+
+// `name` is zero-ended, at most 255 bytes before the zero, letters already upper case.
+DosStatus openFile(const char* name, Access access, uint16_t* handle);   // 3Dh
+DosStatus createFile(const char* name, uint16_t* handle);                // 3Ch
+DosStatus closeHandle(uint16_t handle);                                  // 3Eh
+DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count,
+                     uint16_t* bytesRead);                               // 3Fh
+// A count of 0 cuts the file at the current position, as DOS does.
+DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
+                      uint16_t* bytesWritten);                           // 40h
+DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from,
+                     uint32_t* position);                                // 42h
+DosStatus deviceInformation(uint16_t handle, uint16_t* information);     // 44h/00h
+
+// ---- Clock ----------------------------------------------------------------------
+
+// Timer ticks since local midnight, 1193180 / 65536 a second, always below 1573040.
+uint32_t timerTicksSinceMidnight();
+
+// ---- Display --------------------------------------------------------------------
+
+// The display as a program finds it at start. The cursor is 0-based.
+struct DisplayStart {
+  uint8_t rows;
+  uint8_t columns;
+  uint8_t page;
+  uint8_t cursorRow;
+  uint8_t cursorColumn;
+};
+
+DisplayStart displayStart();
+
+// The character code the display shows in a cell (0-based, inside the display).
+uint8_t displayCharAt(uint8_t row, uint8_t column);
+
+// ---- Memory ---------------------------------------------------------------------
+
+// Each returns null when the memory is not there; a failed resize keeps the block.
+void* allocateMemory(size_t bytes);
+void* resizeMemory(void* block, size_t bytes);
+void releaseMemory(void* block);
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_COMMON_PLATFORM_H_

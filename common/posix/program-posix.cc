@@ -1,0 +1,17 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include "common/platform.h"
+
+namespace kestrel {
+namespace platform {
+
+void beginProgram() {
+  // A reader that went away must cost a write its bytes (a short write), not the process.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void endProgram() { _exit(0); }
+
+}  // namespace platform
+}  // namespace kestrel

@@ -1,0 +1,301 @@
+#include "common/text_file.h"
+
+#include "common/dos_error_codes.h"
+#include "common/number_text.h"
+#include "common/platform.h"
+
+namespace kestrel {
+
+enum class FileKind : uint8_t { kDisk, kDevice, kNullDevice };
+
+struct TextFile {
+  TextFile* older;
+  int16_t number;
+  uint16_t handle;
+  bool forInput;
+  FileKind kind;
+  uint16_t blockLength;
+  uint16_t nextIndex;
+  uint32_t blockPosition;
+  uint8_t block[kBlockSize];
+};
+
+namespace {
+
+constexpr uint8_t kEndOfData = 0x1A;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+
+// Names that stand for devices of the service itself: no disk file is ever involved.
+constexpr const char* kDevicePrefixes[] = {
+    "NULL:", "KYBD:", "SCRN:", "CONS:", "LPT1:", "LPT2:",
+    "LPT3:", "COM1:", "COM2:", "COM3:", "COM4:",
+};
+
+struct DosName {
+  char bytes[kMaxNameLength + 1];
+};
+
+FileError dosCall(platform::DosStatus status) { return fileErrorFor(status); }
+
+// Cut to 255 bytes, a to z upper-cased, ended by a zero byte.
+FileError makeDosName(TextView name, DosName& dosName) {
+  uint16_t length = name.length < kMaxNameLength ? name.length : kMaxNameLength;
+  if (length == 0) return FileError::kBadFileName;
+  for (uint16_t i = 0; i < length; ++i) {
+    uint8_t byte = name.at(i);
+    if (byte == '*' || byte == '?') return FileError::kBadFileName;
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
+    dosName.bytes[i] = static_cast<char>(byte);
+  }
+  dosName.bytes[length] = '\0';
+  return FileError::kNone;
+}
+
+bool namesServiceDevice(const DosName& name) {
+  for (const char* prefix : kDevicePrefixes) {
+    int i = 0;
+    while (prefix[i] != '\0' && prefix[i] == name.bytes[i]) ++i;
+    if (prefix[i] == '\0') return true;
+  }
+  return false;
+}
+
+TextFile* findOpen(const FileService& files, int16_t number) {
+  for (TextFile* file = files.newest; file != nullptr; file = file->older) {
+    if (file->number == number) return file;
+  }
+  return nullptr;
+}
+
+Result<TextFile*> findInput(const FileService& files, int16_t number) {
+  TextFile* file = findOpen(files, number);
+  if (file == nullptr) return FileError::kBadFileNumber;
+  if (!file->forInput) return FileError::kBadFileMode;
+  return file;
+}
+
+Result<TextFile*> findOutput(const FileService& files, int16_t number) {
+  TextFile* file = findOpen(files, number);
+  if (file == nullptr) return FileError::kBadFileNumber;
+  if (file->forInput) return FileError::kBadFileMode;
+  return file;
+}
+
+FileError learnKind(TextFile& file) {
+  uint16_t information = 0;
+  RETURN_IF_FAILED(dosCall(platform::deviceInformation(file.handle, &information)));
+  file.kind = (information & platform::kIsDevice) != 0 ? FileKind::kDevice : FileKind::kDisk;
+  return FileError::kNone;
+}
+
+// Reads the block that starts where the last one was left; every block is positioned
+// explicitly, so a size query between reads cannot disturb the reading.
+FileError readNextBlock(TextFile& file) {
+  file.blockPosition += file.nextIndex;
+  file.nextIndex = 0;
+  file.blockLength = 0;
+  uint32_t position = 0;
+  RETURN_IF_FAILED(dosCall(platform::seekHandle(
+      file.handle, static_cast<int32_t>(file.blockPosition), platform::SeekFrom::kStart,
+      &position)));
+  uint16_t bytesRead = 0;
+  RETURN_IF_FAILED(dosCall(platform::readHandle(file.handle, file.block, kBlockSize, &bytesRead)));
+  file.blockLength = bytesRead;
+  return FileError::kNone;
+}
+
+Result<int16_t> peek(TextFile& file) {
+  if (file.kind == FileKind::kNullDevice) return kNoDataLeft;
+  if (file.nextIndex >= file.blockLength) {
+    RETURN_IF_FAILED(readNextBlock(file));
+    if (file.blockLength == 0) return kNoDataLeft;
+  }
+  return static_cast<int16_t>(file.block[file.nextIndex]);
+}
+
+Result<int16_t> take(TextFile& file) {
+  ASSIGN_OR_RETURN(int16_t byte, peek(file));
+  if (byte != kNoDataLeft) ++file.nextIndex;
+  return byte;
+}
+
+FileError openDiskInput(TextFile& file, const DosName& name) {
+  RETURN_IF_FAILED(
+      dosCall(platform::openFile(name.bytes, platform::Access::kReadOnly, &file.handle)));
+  FileError failure = learnKind(file);
+  if (failure == FileError::kNone && file.kind == FileKind::kDisk) failure = readNextBlock(file);
+  if (failure != FileError::kNone) (void)platform::closeHandle(file.handle);
+  return failure;
+}
+
+FileError openDiskOutput(TextFile& file, const DosName& name) {
+  FileError failure =
+      dosCall(platform::openFile(name.bytes, platform::Access::kWriteOnly, &file.handle));
+  if (failure == FileError::kFileNotFound) {
+    failure = dosCall(platform::createFile(name.bytes, &file.handle));
+  }
+  RETURN_IF_FAILED(failure);
+  failure = learnKind(file);
+  uint32_t position = 0;
+  if (failure == FileError::kNone) {
+    failure = dosCall(platform::seekHandle(file.handle, 0, platform::SeekFrom::kStart, &position));
+  }
+  uint16_t written = 0;
+  if (failure == FileError::kNone) {
+    failure = dosCall(platform::writeHandle(file.handle, file.block, 0, &written));
+  }
+  if (failure != FileError::kNone) (void)platform::closeHandle(file.handle);
+  return failure;
+}
+
+FileError open(FileService& files, int16_t number, TextView name, bool forInput) {
+  DosName dosName;
+  RETURN_IF_FAILED(makeDosName(name, dosName));
+  if (findOpen(files, number) != nullptr) return FileError::kFileAlreadyOpen;
+  TextFile* file = static_cast<TextFile*>(platform::allocateMemory(sizeof(TextFile)));
+  if (file == nullptr) return FileError::kOutOfMemory;
+  *file = TextFile{};
+  file->number = number;
+  file->forInput = forInput;
+
+  FileError failure = FileError::kNone;
+  if (namesServiceDevice(dosName)) {
+    file->kind = FileKind::kNullDevice;
+  } else if (forInput) {
+    failure = openDiskInput(*file, dosName);
+  } else {
+    failure = openDiskOutput(*file, dosName);
+  }
+  if (failure != FileError::kNone) {
+    platform::releaseMemory(file);
+    return failure;
+  }
+  file->older = files.newest;
+  files.newest = file;
+  return FileError::kNone;
+}
+
+FileError writeBytes(TextFile& file, const void* bytes, uint16_t count) {
+  if (file.kind == FileKind::kNullDevice) return FileError::kNone;
+  uint16_t written = 0;
+  RETURN_IF_FAILED(dosCall(platform::writeHandle(file.handle, bytes, count, &written)));
+  return written < count ? FileError::kDiskFull : FileError::kNone;
+}
+
+FileError endLineOf(TextFile& file) {
+  static const uint8_t kLineEnd[2] = {kCarriageReturn, kLineFeed};
+  return writeBytes(file, kLineEnd, 2);
+}
+
+Result<uint32_t> seek(TextFile& file, int32_t offset, platform::SeekFrom from) {
+  uint32_t position = 0;
+  RETURN_IF_FAILED(dosCall(platform::seekHandle(file.handle, offset, from, &position)));
+  return position;
+}
+
+}  // namespace
+
+FileError openForInput(FileService& files, int16_t number, TextView name) {
+  return open(files, number, name, true);
+}
+
+FileError openForOutput(FileService& files, int16_t number, TextView name) {
+  return open(files, number, name, false);
+}
+
+Result<Text> readLine(FileService& files, int16_t number) {
+  ASSIGN_OR_RETURN(TextFile* file, findInput(files, number));
+  Text line;
+  for (;;) {
+    ASSIGN_OR_RETURN(int16_t byte, peek(*file));
+    if (byte == kNoDataLeft || byte == kEndOfData) break;
+    ++file->nextIndex;
+    if (byte == kCarriageReturn) {
+      ASSIGN_OR_RETURN(int16_t next, peek(*file));
+      if (next == kLineFeed) ++file->nextIndex;
+      return line;
+    }
+    RETURN_IF_FAILED(line.append(static_cast<uint8_t>(byte)));
+  }
+  if (line.length() == 0) return FileError::kInputPastEnd;
+  return line;
+}
+
+Result<bool> atEndOfFile(FileService& files, int16_t number) {
+  TextFile* file = findOpen(files, number);
+  if (file == nullptr) return FileError::kBadFileNumber;
+  switch (file->kind) {
+    case FileKind::kNullDevice:
+      return true;
+    case FileKind::kDevice: {
+      uint16_t information = 0;
+      RETURN_IF_FAILED(dosCall(platform::deviceInformation(file->handle, &information)));
+      return (information & platform::kDeviceHasInput) == 0;
+    }
+    case FileKind::kDisk:
+      break;
+  }
+  if (!file->forInput) return FileError::kBadFileMode;
+  ASSIGN_OR_RETURN(int16_t byte, peek(*file));
+  return byte == kNoDataLeft || byte == kEndOfData;
+}
+
+Result<long double> sizeOf(FileService& files, int16_t number) {
+  TextFile* file = findOpen(files, number);
+  if (file == nullptr) return FileError::kBadFileNumber;
+  if (file->kind != FileKind::kDisk) return 0.0L;
+  ASSIGN_OR_RETURN(uint32_t noted, seek(*file, 0, platform::SeekFrom::kCurrent));
+  ASSIGN_OR_RETURN(uint32_t length, seek(*file, 0, platform::SeekFrom::kEnd));
+  ASSIGN_OR_RETURN(uint32_t back, seek(*file, static_cast<int32_t>(noted), platform::SeekFrom::kStart));
+  (void)back;
+  return static_cast<long double>(static_cast<int32_t>(length));
+}
+
+FileError writeLine(FileService& files, int16_t number, TextView text) {
+  ASSIGN_OR_RETURN(TextFile* file, findOutput(files, number));
+  // A write of no bytes would cut the file where it stands.
+  if (text.length > 0) RETURN_IF_FAILED(writeBytes(*file, text.data, text.length));
+  return endLineOf(*file);
+}
+
+FileError writeNumber(FileService& files, int16_t number, long double value) {
+  ASSIGN_OR_RETURN(TextFile* file, findOutput(files, number));
+  NumberText text;
+  RETURN_IF_FAILED(formatNumber(value, text));
+  RETURN_IF_FAILED(writeBytes(*file, text.bytes, text.length));
+  return endLineOf(*file);
+}
+
+FileError closeFile(FileService& files, int16_t number) {
+  TextFile** link = &files.newest;
+  while (*link != nullptr && (*link)->number != number) link = &(*link)->older;
+  TextFile* file = *link;
+  if (file == nullptr) return FileError::kNone;
+  *link = file->older;
+  FileError failure = FileError::kNone;
+  if (file->kind != FileKind::kNullDevice) failure = dosCall(platform::closeHandle(file->handle));
+  platform::releaseMemory(file);
+  return failure;
+}
+
+FileError closeAll(FileService& files) {
+  FileError first = FileError::kNone;
+  while (files.newest != nullptr) {
+    FileError failure = closeFile(files, files.newest->number);
+    if (first == FileError::kNone) first = failure;
+  }
+  return first;
+}
+
+Result<int16_t> peekByte(FileService& files, int16_t number) {
+  ASSIGN_OR_RETURN(TextFile* file, findInput(files, number));
+  return peek(*file);
+}
+
+Result<int16_t> takeByte(FileService& files, int16_t number) {
+  ASSIGN_OR_RETURN(TextFile* file, findInput(files, number));
+  return take(*file);
+}
+
+}  // namespace kestrel

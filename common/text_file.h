@@ -1,0 +1,49 @@
+#ifndef KESTREL_COMMON_TEXT_FILE_H_
+#define KESTREL_COMMON_TEXT_FILE_H_
+
+// Sequential text files named by small file numbers of the program's choosing.
+// Lines end in CR LF; on reading, 1Ah ends the data. Every write goes to the file
+// at once, so a file holds at every moment exactly what has been written to it.
+
+#include <stdint.h>
+
+#include "common/result.h"
+#include "common/text.h"
+
+namespace kestrel {
+
+constexpr uint16_t kBlockSize = 128;
+constexpr uint16_t kMaxNameLength = 255;
+
+struct TextFile;
+
+// The open files of one program, the most recently opened first.
+struct FileService {
+  TextFile* newest = nullptr;
+};
+
+FileError openForInput(FileService& files, int16_t number, TextView name);
+FileError openForOutput(FileService& files, int16_t number, TextView name);
+
+// The next line without its line end.
+Result<Text> readLine(FileService& files, int16_t number);
+Result<bool> atEndOfFile(FileService& files, int16_t number);
+// The length from the file system, as a signed 32-bit number.
+Result<long double> sizeOf(FileService& files, int16_t number);
+
+FileError writeLine(FileService& files, int16_t number, TextView text);
+FileError writeNumber(FileService& files, int16_t number, long double value);
+
+// Closing a number that is not open does nothing.
+FileError closeFile(FileService& files, int16_t number);
+// Closes every file, the newest first; reports the first failure after closing the rest.
+FileError closeAll(FileService& files);
+
+// Byte access for readers that take an input file apart themselves.
+constexpr int16_t kNoDataLeft = -1;
+Result<int16_t> peekByte(FileService& files, int16_t number);  // 52, 54, DOS codes
+Result<int16_t> takeByte(FileService& files, int16_t number);
+
+}  // namespace kestrel
+
+#endif  // KESTREL_COMMON_TEXT_FILE_H_

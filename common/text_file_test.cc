@@ -1,0 +1,228 @@
+#include "common/text_file.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kestrel {
+namespace {
+
+using namespace std::string_literals;
+
+std::string str(TextView view) { return std::string(view.data, view.length); }
+
+TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
+
+// Each test runs in a fresh directory of its own.
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/text_file_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    char* previous = getcwd(nullptr, 0);
+    previous_ = previous;
+    free(previous);
+    ASSERT_EQ(chdir(directory_.c_str()), 0);
+  }
+
+  void TearDown() override {
+    (void)closeAll(files_);
+    ASSERT_EQ(chdir(previous_.c_str()), 0);
+    std::string command = "rm -rf '" + directory_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+
+  static void put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+
+  static std::string contents(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  static bool exists(const std::string& name) {
+    struct stat info;
+    return stat(name.c_str(), &info) == 0;
+  }
+
+  // Every line up to the end, then the code the next readLine fails with.
+  std::vector<std::string> readAll(const std::string& bytes, FileError* after) {
+    put("DATA", bytes);
+    std::vector<std::string> lines;
+    EXPECT_EQ(openForInput(files_, 1, "data"), FileError::kNone);
+    for (;;) {
+      Result<bool> ended = atEndOfFile(files_, 1);
+      EXPECT_TRUE(ended.ok());
+      if (!ended.ok() || ended.value) break;
+      Result<Text> line = readLine(files_, 1);
+      EXPECT_TRUE(line.ok()) << codeOf(line.error);
+      if (!line.ok()) break;
+      lines.push_back(str(line.value.view()));
+    }
+    *after = readLine(files_, 1).error;
+    EXPECT_EQ(closeFile(files_, 1), FileError::kNone);
+    return lines;
+  }
+
+  FileService files_;
+  std::string directory_;
+  std::string previous_;
+};
+
+TEST_F(TextFileTest, ReadLineSplitsAtCarriageReturnsAndStopsAtEndOfData) {
+  const std::string block127(127, 'a');
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"abc\r\n", {"abc"}},
+      {"abc\ndef\r\n", {"abc\ndef"}},
+      {"\r\r\n", {"", ""}},
+      {"\r\n", {""}},
+      {"abc", {"abc"}},
+      {"", {}},
+      {"abc\x1A" "def\r\n", {"abc"}},
+      {"\x1A" "abc", {}},
+      {"a\tb\0c\r\n"s, {"a\tb\0c"s}},  // tab and NUL are data
+      {block127 + "\r\nb", {block127, "b"}},           // CR ends one block, LF starts the next
+      {block127 + "\rb\r\n", {block127, "b"}},         // a CR without LF ends the line too
+      {std::string(128, 'x') + "\r\n", {std::string(128, 'x')}},
+      {std::string(300, 'y'), {std::string(300, 'y')}},
+      {"one\r\ntwo\n\r\n\r\nlast", {"one", "two\n", "", "last"}},
+  };
+  for (const auto& c : cases) {
+    FileError after = FileError::kNone;
+    EXPECT_EQ(readAll(c.bytes, &after), c.lines) << "bytes: " << c.bytes.size();
+    EXPECT_EQ(after, FileError::kInputPastEnd);
+  }
+}
+
+TEST_F(TextFileTest, LinesUpToTheLongestTextAreRead) {
+  put("LONG", std::string(kMaxTextLength, 'x') + "\r\n" + std::string(kMaxTextLength + 1, 'y'));
+  ASSERT_EQ(openForInput(files_, 1, "LONG"), FileError::kNone);
+  Result<Text> first = readLine(files_, 1);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.value.length(), kMaxTextLength);
+  EXPECT_EQ(readLine(files_, 1).error, FileError::kTextTooLong);
+}
+
+TEST_F(TextFileTest, SizeComesFromTheFileSystemWithoutDisturbingTheReading) {
+  put("LIST", "first\r\nsecond\r\n");
+  ASSERT_EQ(openForInput(files_, 1, "list"), FileError::kNone);
+  Result<long double> size = sizeOf(files_, 1);
+  ASSERT_TRUE(size.ok());
+  EXPECT_EQ(size.value, 15.0L);
+  EXPECT_EQ(str(readLine(files_, 1).value.view()), "first");
+  std::ofstream("LIST", std::ios::app) << "third\r\n";
+  EXPECT_EQ(sizeOf(files_, 1).value, 22.0L);
+  EXPECT_EQ(str(readLine(files_, 1).value.view()), "second");
+  EXPECT_EQ(str(readLine(files_, 1).value.view()), "third");
+}
+
+TEST_F(TextFileTest, WritingPutsOutExactBytesWithLineEnds) {
+  ASSERT_EQ(openForOutput(files_, 2, "ErrList.tmp"), FileError::kNone);
+  EXPECT_EQ(writeLine(files_, 2, "nightly.BAT"), FileError::kNone);
+  EXPECT_EQ(writeLine(files_, 2, ""), FileError::kNone);
+  EXPECT_EQ(writeNumber(files_, 2, 86399), FileError::kNone);
+  EXPECT_EQ(writeNumber(files_, 2, 0), FileError::kNone);
+  // Each line is on disk the moment it is written.
+  EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\n\r\n 86399 \r\n 0 \r\n");
+  EXPECT_EQ(sizeOf(files_, 2).value, 28.0L);
+  EXPECT_EQ(closeFile(files_, 2), FileError::kNone);
+  EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\n\r\n 86399 \r\n 0 \r\n");
+  EXPECT_FALSE(exists("ErrList.tmp"));
+}
+
+TEST_F(TextFileTest, OutputEmptiesAnExistingFileAndCreatesAMissingOne) {
+  put("BATSTART", "a much longer earlier content\r\n");
+  ASSERT_EQ(openForOutput(files_, 1, "batstart"), FileError::kNone);
+  ASSERT_EQ(writeNumber(files_, 1, 5), FileError::kNone);
+  ASSERT_EQ(closeAll(files_), FileError::kNone);
+  EXPECT_EQ(contents("BATSTART"), " 5 \r\n");
+
+  ASSERT_EQ(openForOutput(files_, 1, "new.txt"), FileError::kNone);
+  ASSERT_EQ(closeAll(files_), FileError::kNone);
+  EXPECT_TRUE(exists("NEW.TXT"));
+  EXPECT_EQ(contents("NEW.TXT"), "");
+}
+
+TEST_F(TextFileTest, ReadOnlyFileIsRefusedAndKept) {
+  put("BATSTART", " 7 \r\n");
+  ASSERT_EQ(chmod("BATSTART", 0444), 0);
+  EXPECT_EQ(openForOutput(files_, 1, "batstart"), FileError::kPathFileAccessError);
+  EXPECT_EQ(contents("BATSTART"), " 7 \r\n");
+  EXPECT_EQ(openForInput(files_, 1, "batstart"), FileError::kNone);  // the number was free
+}
+
+TEST_F(TextFileTest, OpeningChecksNameAndNumber) {
+  put("A.TXT", "x");
+  const struct {
+    const char* name;
+    FileError expected;
+  } cases[] = {
+      {"", FileError::kBadFileName},       {"A*.TXT", FileError::kBadFileName},
+      {"?.TXT", FileError::kBadFileName},  {"missing.txt", FileError::kFileNotFound},
+      {"nodir\\a.txt", FileError::kPathNotFound},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(openForInput(files_, 1, view(c.name)), c.expected) << c.name;
+    if (c.expected != FileError::kFileNotFound) {
+      EXPECT_EQ(openForOutput(files_, 1, view(c.name)), c.expected) << c.name;
+    }
+  }
+  EXPECT_FALSE(exists("MISSING.TXT"));
+  ASSERT_EQ(openForInput(files_, 1, "a.txt"), FileError::kNone);
+  EXPECT_EQ(openForInput(files_, 1, "a.txt"), FileError::kFileAlreadyOpen);
+  EXPECT_EQ(openForOutput(files_, 1, "b.txt"), FileError::kFileAlreadyOpen);
+  EXPECT_FALSE(exists("B.TXT"));
+}
+
+TEST_F(TextFileTest, OperationsCheckNumberAndMode) {
+  EXPECT_EQ(readLine(files_, 3).error, FileError::kBadFileNumber);
+  EXPECT_EQ(atEndOfFile(files_, 3).error, FileError::kBadFileNumber);
+  EXPECT_EQ(sizeOf(files_, 3).error, FileError::kBadFileNumber);
+  EXPECT_EQ(writeLine(files_, 3, "x"), FileError::kBadFileNumber);
+  EXPECT_EQ(writeNumber(files_, 3, 1), FileError::kBadFileNumber);
+  EXPECT_EQ(closeFile(files_, 3), FileError::kNone);
+
+  put("IN", "x\r\n");
+  ASSERT_EQ(openForInput(files_, 1, "in"), FileError::kNone);
+  ASSERT_EQ(openForOutput(files_, 2, "out"), FileError::kNone);
+  EXPECT_EQ(writeLine(files_, 1, "x"), FileError::kBadFileMode);
+  EXPECT_EQ(writeNumber(files_, 1, 1), FileError::kBadFileMode);
+  EXPECT_EQ(readLine(files_, 2).error, FileError::kBadFileMode);
+  EXPECT_EQ(atEndOfFile(files_, 2).error, FileError::kBadFileMode);
+  EXPECT_EQ(contents("IN"), "x\r\n");
+}
+
+TEST_F(TextFileTest, DeviceNamesTouchNoDiskFile) {
+  ASSERT_EQ(openForOutput(files_, 1, "null:report"), FileError::kNone);
+  EXPECT_EQ(writeLine(files_, 1, "dropped"), FileError::kNone);
+  EXPECT_EQ(sizeOf(files_, 1).value, 0.0L);
+  ASSERT_EQ(openForInput(files_, 2, "com1:"), FileError::kNone);
+  EXPECT_TRUE(atEndOfFile(files_, 2).value);
+  EXPECT_EQ(readLine(files_, 2).error, FileError::kInputPastEnd);
+  EXPECT_EQ(closeAll(files_), FileError::kNone);
+  EXPECT_EQ(system("test -z \"$(ls -A)\""), 0) << "a disk file was created";
+}
+
+TEST_F(TextFileTest, LongNamesAreCutTo255Bytes) {
+  std::string name(300, 'n');
+  ASSERT_EQ(openForOutput(files_, 1, view(name)), FileError::kNone);
+  ASSERT_EQ(closeAll(files_), FileError::kNone);
+  EXPECT_TRUE(exists(std::string(255, 'N')));
+}
+
+}  // namespace
+}  // namespace kestrel

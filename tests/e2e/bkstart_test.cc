@@ -1,0 +1,342 @@
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/posix/screen_image.h"
+#include "tests/e2e/program_run.h"
+
+namespace kestrel {
+namespace e2e {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr char kTenOClock[] = "2026-12-22 10:00:00";
+constexpr char kTenOClockStamp[] = " 36000 \r\n";
+
+std::string makeTemporaryDirectory(const char* what) {
+  std::string pattern = "/tmp/bkstart_test_"s + what + ".XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+// A fresh working directory and a screen image outside it for every test.
+class BkstartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = makeTemporaryDirectory("work");
+    screenDirectory_ = makeTemporaryDirectory("screen");
+    ASSERT_FALSE(directory_.empty());
+    ASSERT_FALSE(screenDirectory_.empty());
+    screenPath_ = screenDirectory_ + "/screen.img";
+    if (fakeClockLibrary().empty()) {
+      if (getenv("CI") != nullptr) FAIL() << "libfaketime is not installed";
+      GTEST_SKIP() << "libfaketime is not installed";
+    }
+  }
+
+  void TearDown() override {
+    for (const std::string& d : {directory_, screenDirectory_}) {
+      if (d.empty()) continue;
+      std::string command = "chmod -R u+rwx '" + d + "' && rm -rf '" + d + "'";
+      EXPECT_EQ(system(command.c_str()), 0);
+    }
+  }
+
+  std::string path(const std::string& name) const { return directory_ + "/" + name; }
+
+  void put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+
+  std::optional<std::string> contents(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  // The shell's echo on row 12 and the cursor at the start of row 13.
+  void showPrompt(const std::string& promptRow, uint8_t columns = 80, uint8_t cursorRow = 13) {
+    platform::ScreenImage image = platform::blankScreenImage(25, columns);
+    uint8_t row = static_cast<uint8_t>(cursorRow >= 2 ? cursorRow - 2 : 0);
+    for (size_t column = 0; column < promptRow.size() && column < columns; ++column) {
+      image.at(row, static_cast<uint8_t>(column)).character = static_cast<uint8_t>(promptRow[column]);
+    }
+    image.cursorRow = static_cast<uint8_t>(cursorRow - 1);
+    image.cursorColumn = 0;
+    ASSERT_TRUE(platform::saveScreenImage(image, screenPath_));
+  }
+
+  RunOutcome runBkstart(const std::string& fakeTime = kTenOClock, Variables extra = {}) const {
+    Variables variables = {
+        {"KESTREL_SCREEN", screenPath_},
+        {"TZ", "UTC"},
+        {"LD_PRELOAD", fakeClockLibrary()},
+        {"FAKETIME", fakeTime},
+    };
+    for (const auto& [name, value] : extra) variables[name] = value;
+    RunOutcome outcome = runProgram(programPath("bkstart"), directory_, variables);
+    EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.errors, "");
+    return outcome;
+  }
+
+  std::string directory_;
+  std::string screenDirectory_;
+  std::string screenPath_;
+};
+
+TEST_F(BkstartTest, StampIsTheTimeOfDayInWholeSeconds) {
+  showPrompt("C:\\>nightly");
+  const struct {
+    const char* fakeTime;
+    const char* timeZone;
+    std::string bytes;
+  } cases[] = {
+      {"2026-12-22 00:00:00", "UTC", " 0 \r\n"},
+      {"2026-12-22 00:00:05", "UTC", " 5 \r\n"},
+      {"2026-12-22 23:59:59", "UTC", " 86399 \r\n"},
+      {"2026-12-22 23:59:59.6", "UTC", " 86400 \r\n"},  // the last half second before midnight
+      {"2026-12-22 23:59:59.4", "UTC", " 86399 \r\n"},
+      {"2026-12-22 10:00:00", "UTC", " 36000 \r\n"},
+  };
+  for (const auto& c : cases) {
+    runBkstart(c.fakeTime, {{"TZ", c.timeZone}});
+    EXPECT_EQ(contents("BATSTART"), c.bytes) << c.fakeTime;
+  }
+}
+
+TEST_F(BkstartTest, StampFollowsTheLocalTimeZone) {
+  showPrompt("C:\\>nightly");
+  // 05:00:05 universal time is five seconds past midnight five hours to the west.
+  runBkstart("1797915605", {{"FAKETIME_FMT", "%s"}, {"TZ", "EST5"}});
+  EXPECT_EQ(contents("BATSTART"), " 5 \r\n");
+}
+
+TEST_F(BkstartTest, ListsTheLogsOfTheBatchFileNamedOnTheScreen) {
+  showPrompt("C:\\>nightly");
+  put("nightly.bat",
+      "@echo off\r\nbkstart\r\nbackup c:\\ a: /b=\"C:\\LOGS\\NIGHTLY.CLG\" /s\r\n"
+      "backup d:\\ a: /b=\"D:\\NIGHTLY.DLG\"\r\nbkreport\r\n");
+  runBkstart();
+  EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
+  const std::string expected =
+      "\x6E\x69\x67\x68\x74\x6C\x79\x2E\x42\x41\x54\x0D\x0A"
+      "\x43\x3A\x5C\x4C\x4F\x47\x53\x5C\x4E\x49\x47\x48\x54\x4C\x59\x2E\x43\x4C\x47\x0D\x0A"
+      "\x44\x3A\x5C\x4E\x49\x47\x48\x54\x4C\x59\x2E\x44\x4C\x47\x0D\x0A";
+  ASSERT_EQ(expected.size(), 50u);
+  EXPECT_EQ(contents("ERRLIST.TMP"), expected);
+  EXPECT_EQ(contents("ErrList.tmp"), std::nullopt) << "the list keeps the upper-cased name";
+}
+
+TEST_F(BkstartTest, BatchNameIsTheTextBehindTheFirstPromptEnd) {
+  const struct {
+    std::string promptRow;
+    std::string batchName;
+  } cases[] = {
+      {"A>NIGHT", "NIGHT.BAT"},
+      {"D:\\TAPE>NIGHT", "NIGHT.BAT"},
+      {"A>night", "night.BAT"},
+      {"A> NIGHT", " NIGHT.BAT"},
+      {"A>NIGHT.BAT", "NIGHT.BAT.BAT"},
+      {"A>NIGHT X", "NIGHT X.BAT"},
+      {"A>>NIGHT", ">NIGHT.BAT"},
+      {"NIGHT", "NIGHT.BAT"},
+      {"A>NIGHT" + std::string(73, ' ') + "XY", "NIGHT.BAT"},  // columns 79 and 80 never count
+      {"A>" + std::string(76, 'N') + "XY", std::string(76, 'N') + ".BAT"},
+      {"A>NIGHT\t", "NIGHT\t.BAT"},
+  };
+  for (const auto& c : cases) {
+    showPrompt(c.promptRow);
+    put(c.batchName, "rem /b=\"LOG.DLG\"\r\n");
+    runBkstart();
+    EXPECT_EQ(contents("ERRLIST.TMP"), c.batchName + "\r\nLOG.DLG\r\n") << c.promptRow;
+    ASSERT_EQ(unlink(path(c.batchName).c_str()), 0);
+    ASSERT_EQ(unlink(path("ERRLIST.TMP").c_str()), 0);
+  }
+}
+
+TEST_F(BkstartTest, NulInTheLastCellIsKeptAndEndsTheNameForTheFileSystem) {
+  showPrompt("A>NIGHT\0"s);
+  put("NIGHT", "rem /b=\"X\"\r\n");
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), "NIGHT\0.BAT\r\nX\r\n"s);
+}
+
+TEST_F(BkstartTest, EachBatchLineAddsWhatThePathRuleFinds) {
+  showPrompt("C:\\>night");
+  const struct {
+    std::string line;
+    std::optional<std::string> listed;  // nothing: the line adds nothing
+  } cases[] = {
+      {"BACKUP /b=\"NIGHT.DLG\" /V", "NIGHT.DLG"},
+      {"BACKUP /b=\"\"", ""},
+      {"BACKUP /B=\"NIGHT.DLG\"", std::nullopt},
+      {"BACKUP /b=NIGHT.DLG\"", "IGHT.DLG"},
+      {"REM /b=\"A.DLG\" /b=\"B.DLG\"", "A.DLG"},
+      {"echo /b=\"a path, with blanks\"", "a path, with blanks"},
+      {"backup /b=\"\xE9t\xE9.dlg\"", "\xE9t\xE9.dlg"},
+  };
+  std::string batch, expected = "night.BAT\r\n";
+  for (const auto& c : cases) {
+    batch += c.line + "\r\n";
+    if (c.listed) expected += *c.listed + "\r\n";
+  }
+  put("NIGHT.BAT", batch);
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), expected);
+}
+
+TEST_F(BkstartTest, ALineWithoutClosingQuoteEndsTheListAfterTheLinesBeforeIt) {
+  showPrompt("C:\\>night");
+  for (const std::string& bad : {"BACKUP /b=\"NIGHT.DLG"s, "BACKUP /b="s, "x/b=\""s}) {
+    put("NIGHT.BAT", "BACKUP /b=\"ONE.DLG\"\r\n" + bad + "\r\nBACKUP /b=\"TWO.DLG\"\r\n");
+    runBkstart();
+    EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\nONE.DLG\r\n") << bad;
+  }
+}
+
+TEST_F(BkstartTest, BatchFilesWithoutLogsGiveTheNameAlone) {
+  showPrompt("C:\\>night");
+  for (const std::string& batch : {""s, "@echo off\r\nbackup c:\\ a:\r\n"s, "\x1A/b=\"X\"\r\n"s}) {
+    put("night.bat", batch);
+    runBkstart();
+    EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\n");
+  }
+}
+
+TEST_F(BkstartTest, ALineLongerThanTheLongestTextEndsTheList) {
+  showPrompt("C:\\>night");
+  put("night.bat", "a /b=\"ONE\"\r\n" + std::string(32751, 'x') + "\r\nb /b=\"TWO\"\r\n");
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\nONE\r\n");
+
+  put("night.bat", "a /b=\"ONE\"\r\n" + std::string(32740, 'x') + " /b=\"T\"\r\n");
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\nONE\r\nT\r\n");
+}
+
+// Failures that end the run before the list is opened leave an earlier list alone.
+TEST_F(BkstartTest, FailuresBeforeTheListLeaveTheEarlierList) {
+  const std::string earlier = "OLD.BAT\r\nOLD.DLG\r\n";
+  const struct {
+    const char* what;
+    std::string promptRow;
+    uint8_t columns;
+    uint8_t cursorRow;
+  } cases[] = {
+      {"cursor on the top row", "C:\\>night", 80, 1},
+      {"a 40-column screen", "C:\\>night", 40, 13},
+      {"a blank prompt row", "", 80, 13},
+      {"a batch file that is not there", "C:\\>absent", 80, 13},
+      {"arguments typed behind the name", "C:\\>night full", 80, 13},
+      {"a batch file in another directory", "C:\\>sub\\other", 80, 13},
+  };
+  put("night.bat", "a /b=\"NEW.DLG\"\r\n");
+  for (const auto& c : cases) {
+    put("ERRLIST.TMP", earlier);
+    put("BATSTART", " 1 \r\n");
+    showPrompt(c.promptRow, c.columns, c.cursorRow);
+    runBkstart();
+    EXPECT_EQ(contents("BATSTART"), kTenOClockStamp) << c.what;
+    EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << c.what;
+  }
+}
+
+TEST_F(BkstartTest, AReadOnlyStampFileEndsTheRunBeforeAnythingElse) {
+  showPrompt("C:\\>night");
+  put("night.bat", "a /b=\"NEW.DLG\"\r\n");
+  put("BATSTART", " 1 \r\n");
+  ASSERT_EQ(chmod(path("BATSTART").c_str(), 0444), 0);
+  runBkstart();
+  EXPECT_EQ(contents("BATSTART"), " 1 \r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), std::nullopt);
+}
+
+TEST_F(BkstartTest, AListThatCannotBeCreatedIsNotRewritten) {
+  showPrompt("C:\\>night");
+  put("night.bat", "a /b=\"NEW.DLG\"\r\n");
+  put("ERRLIST.TMP", "OLD.BAT\r\n");
+  ASSERT_EQ(chmod(path("ERRLIST.TMP").c_str(), 0444), 0);
+  runBkstart();
+  EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
+  EXPECT_EQ(contents("ERRLIST.TMP"), "OLD.BAT\r\n");
+}
+
+TEST_F(BkstartTest, NamesAreFoundWhateverTheirCase) {
+  showPrompt("C:\\>NIGHTLY");
+  put("Nightly.Bat", "a /b=\"X.DLG\"\r\n");
+  put("errlist.tmp", "stale\r\n");
+  runBkstart();
+  // The existing list is found and emptied under its own name; no second list appears.
+  EXPECT_EQ(contents("errlist.tmp"), "NIGHTLY.BAT\r\nX.DLG\r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), std::nullopt);
+  EXPECT_EQ(contents("batstart"), std::nullopt);
+  EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
+}
+
+TEST_F(BkstartTest, ADriveInTheBatchNameMapsToItsDirectory) {
+  std::string jobs = directory_ + "/jobs";
+  ASSERT_EQ(mkdir(jobs.c_str(), 0755), 0);
+  std::ofstream(jobs + "/nightly.bat", std::ios::binary) << "a /b=\"E:\\N.ELG\"\r\n";
+  showPrompt("C:\\>e:nightly");
+  runBkstart(kTenOClock, {{"KESTREL_DRIVE_E", jobs}});
+  EXPECT_EQ(contents("ERRLIST.TMP"), "e:nightly.BAT\r\nE:\\N.ELG\r\n");
+
+  put("ERRLIST.TMP", "OLD\r\n");
+  runBkstart();  // drive E unmapped: the batch file cannot be opened
+  EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+}
+
+TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileNeverHang) {
+  showPrompt("C:\\>night");
+  ASSERT_EQ(mkfifo(path("NIGHT.BAT").c_str(), 0644), 0);
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\n");
+  ASSERT_EQ(unlink(path("NIGHT.BAT").c_str()), 0);
+
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = path("NIGHT.BAT");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\n");
+  close(listener);
+  ASSERT_EQ(unlink(path("NIGHT.BAT").c_str()), 0);
+
+  ASSERT_EQ(mkdir(path("NIGHT.BAT").c_str(), 0755), 0);
+  put("ERRLIST.TMP", "OLD\r\n");
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+}
+
+TEST_F(BkstartTest, NoScreenToReadBackBehavesAsABlankPromptRow) {
+  put(".BAT", "a /b=\"FROM.BLANK\"\r\n");
+  Variables variables = {{"TZ", "UTC"}, {"LD_PRELOAD", fakeClockLibrary()}, {"FAKETIME", kTenOClock}};
+  RunOutcome outcome = runProgram(programPath("bkstart"), directory_, variables);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.output + outcome.errors, "");
+  EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
+  EXPECT_EQ(contents("ERRLIST.TMP"), ".BAT\r\nFROM.BLANK\r\n");
+}
+
+}  // namespace
+}  // namespace e2e
+}  // namespace kestrel

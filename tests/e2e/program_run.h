@@ -1,0 +1,34 @@
+#ifndef KESTREL_TESTS_E2E_PROGRAM_RUN_H_
+#define KESTREL_TESTS_E2E_PROGRAM_RUN_H_
+
+#include <map>
+#include <string>
+
+namespace kestrel {
+namespace e2e {
+
+using Variables = std::map<std::string, std::string>;
+
+struct RunOutcome {
+  bool exited = false;  // false: killed by a signal or by the time limit
+  int exitStatus = -1;
+  bool timedOut = false;
+  std::string output;  // standard output and standard error, in that order
+  std::string errors;
+};
+
+// Runs a built program of the project in `directory`, with exactly `variables` as its
+// environment, no standard input and no controlling terminal.
+RunOutcome runProgram(const std::string& program, const std::string& directory,
+                      const Variables& variables, double timeLimitSeconds = 10);
+
+// Where the built programs are.
+std::string programPath(const std::string& name);
+
+// The preload library that fakes the clock; empty when it is not installed.
+std::string fakeClockLibrary();
+
+}  // namespace e2e
+}  // namespace kestrel
+
+#endif  // KESTREL_TESTS_E2E_PROGRAM_RUN_H_
