@@ -75,6 +75,36 @@ DisplayStart displayStart();
 // The character code the display shows in a cell (0-based, inside the display).
 uint8_t displayCharAt(uint8_t row, uint8_t column);
 
+// Stores a character and its attribute in a cell (0-based, inside the display).
+void displayWriteCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute);
+
+// Moves every row up one; the bottom row becomes blanks in `fillAttribute`.
+void displayScrollUp(uint8_t fillAttribute);
+
+// Puts the visible cursor on a cell (0-based).
+void displayPlaceCursor(uint8_t row, uint8_t column);
+
+// Hides the visible cursor; false when it was hidden already.
+bool displayHideCursor();
+void displayShowCursor();
+
+// ---- Keyboard break -------------------------------------------------------------
+
+// True when Ctrl-Break was pressed since the last call; the request is taken.
+bool takeBreakRequest();
+
+// Drops every keystroke waiting to be read.
+void discardKeyboardInput();
+
+// ---- Speaker --------------------------------------------------------------------
+
+// Queues the report's tone: 799.7 Hz for 0.247 s, played while the program goes on.
+// False when there is no memory for the queue of tones.
+bool queueTone();
+
+// Waits until the system clock (18.2 ticks a second) has advanced `ticks` times.
+void waitClockTicks(uint8_t ticks);
+
 // ---- Memory ---------------------------------------------------------------------
 
 // Each returns null when the memory is not there; a failed resize keeps the block.

@@ -104,4 +104,32 @@ Result<TextView> slice(TextView text, int16_t start, int16_t count) {
   return tail;
 }
 
+Result<TextView> leftPart(TextView text, int16_t count) {
+  if (count < 0) return FileError::kArgumentOutOfRange;
+  if (count < text.length) text.length = static_cast<uint16_t>(count);
+  return text;
+}
+
+namespace {
+
+uint8_t upperCaseOf(uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 'a' + 'A');
+  switch (byte) {
+    case 0x84: return 0x8E;  // a umlaut
+    case 0x94: return 0x99;  // o umlaut
+    case 0x81: return 0x9A;  // u umlaut
+    case 0x82: return 0x90;  // e acute
+    case 0xA4: return 0xA5;  // n tilde
+    case 0x86: return 0x8F;  // a ring
+    case 0x87: return 0x80;  // c cedilla
+    default: return byte;
+  }
+}
+
+}  // namespace
+
+void upperCase(Text& text) {
+  for (uint16_t i = 0; i < text.length(); ++i) text.setAt(i, upperCaseOf(text.at(i)));
+}
+
 }  // namespace kestrel

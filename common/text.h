@@ -67,6 +67,13 @@ Result<TextView> tailFrom(TextView text, int16_t start);
 // At most `count` bytes from `start` (1-based).
 Result<TextView> slice(TextView text, int16_t start, int16_t count);
 
+// The first `count` bytes; 5 for a count below 0.
+Result<TextView> leftPart(TextView text, int16_t count);
+
+// a to z and the accented lower-case letters that have an upper-case form in code
+// page 437 (\x84 \x94 \x81 \x82 \xA4 \x86 \x87), in place.
+void upperCase(Text& text);
+
 }  // namespace kestrel
 
 #endif  // KESTREL_COMMON_TEXT_H_

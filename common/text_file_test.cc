@@ -138,7 +138,7 @@ TEST_F(TextFileTest, WritingPutsOutExactBytesWithLineEnds) {
   EXPECT_EQ(writeNumber(files_, 2, 0), FileError::kNone);
   // Each line is on disk the moment it is written.
   EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\n\r\n 86399 \r\n 0 \r\n");
-  EXPECT_EQ(sizeOf(files_, 2).value, 28.0L);
+  EXPECT_EQ(sizeOf(files_, 2).value, 29.0L);
   EXPECT_EQ(closeFile(files_, 2), FileError::kNone);
   EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\n\r\n 86399 \r\n 0 \r\n");
   EXPECT_FALSE(exists("ErrList.tmp"));

@@ -29,7 +29,7 @@ TEST(FindTextTest, FindsFirstOccurrenceAtOrAfterStart) {
       {1, "x/b=\"p\"", "\"", 5},  {6, "x/b=\"p\"", "\"", 7},
   };
   for (const FindCase& c : cases) {
-    Result<int16_t> found = findText(c.start, c.text, view(c.pattern));
+    Result<int16_t> found = findText(c.start, view(c.text), view(c.pattern));
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found.value, c.expected) << c.start << " [" << c.text << "] [" << c.pattern << "]";
   }
@@ -81,6 +81,27 @@ TEST(TextTest, MovesOwnership) {
   EXPECT_EQ(made.value.length(), 0);
   ASSERT_EQ(moved.append(".BAT"), FileError::kNone);
   EXPECT_EQ(str(moved.view()), "nightly.BAT");
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(TextOperationsTest, LeftPart) {
+  EXPECT_EQ(std::string(leftPart("NIGHTLY.BAT", 7).value.data, 7), "NIGHTLY");
+  EXPECT_EQ(leftPart("NIGHTLY.BAT", 0).value.length, 0);
+  EXPECT_EQ(leftPart("NIGHTLY.BAT", 99).value.length, 11);
+  EXPECT_EQ(leftPart("NIGHTLY", -1).error, FileError::kArgumentOutOfRange);
+}
+
+TEST(TextOperationsTest, UpperCaseMapsTheLettersThatHaveAnUpperCaseForm) {
+  Result<Text> text = Text::copyOf("r\x82sum\x82 \x84\x94\x81\xA4\x86\x87 \x85\x8A\x83 d:\\jobs.d");
+  ASSERT_TRUE(text.ok());
+  upperCase(text.value);
+  EXPECT_EQ(std::string(text.value.view().data, text.value.length()),
+            "R\x90SUM\x90 \x8E\x99\x9A\xA5\x8F\x80 \x85\x8A\x83 D:\\JOBS.D");
 }
 
 }  // namespace
