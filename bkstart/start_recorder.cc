@@ -50,7 +50,8 @@ FileError writeErrorList(FileService& files, TextView batchFileName) {
   for (;;) {
     ASSIGN_OR_RETURN(bool ended, atEndOfFile(files, kBatchFile));
     if (ended) break;
-    ASSIGN_OR_RETURN(Text line, readLine(files, kBatchFile));
+    // A batch file written with LF line ends is still one command a line.
+    ASSIGN_OR_RETURN(Text line, readLine(files, kBatchFile, LineEnds::kCarriageReturnOrLineFeed));
     ASSIGN_OR_RETURN(LogPathMatch match, findLogPath(line.view()));
     if (match.found) RETURN_IF_FAILED(writeLine(files, kErrorListFile, match.path));
   }

@@ -204,13 +204,14 @@ FileError openForOutput(FileService& files, int16_t number, TextView name) {
   return open(files, number, name, false);
 }
 
-Result<Text> readLine(FileService& files, int16_t number) {
+Result<Text> readLine(FileService& files, int16_t number, LineEnds ends) {
   ASSIGN_OR_RETURN(TextFile* file, findInput(files, number));
   Text line;
   for (;;) {
     ASSIGN_OR_RETURN(int16_t byte, peek(*file));
     if (byte == kNoDataLeft || byte == kEndOfData) break;
     ++file->nextIndex;
+    if (byte == kLineFeed && ends == LineEnds::kCarriageReturnOrLineFeed) return line;
     if (byte == kCarriageReturn) {
       ASSIGN_OR_RETURN(int16_t next, peek(*file));
       if (next == kLineFeed) ++file->nextIndex;

@@ -25,8 +25,13 @@ struct FileService {
 FileError openForInput(FileService& files, int16_t number, TextView name);
 FileError openForOutput(FileService& files, int16_t number, TextView name);
 
+// Where a line ends: at CR (with the LF behind it), or also at a lone LF, as a batch
+// interpreter has it.
+enum class LineEnds : uint8_t { kCarriageReturn, kCarriageReturnOrLineFeed };
+
 // The next line without its line end.
-Result<Text> readLine(FileService& files, int16_t number);
+Result<Text> readLine(FileService& files, int16_t number,
+                      LineEnds ends = LineEnds::kCarriageReturn);
 Result<bool> atEndOfFile(FileService& files, int16_t number);
 // The length from the file system, as a signed 32-bit number.
 Result<long double> sizeOf(FileService& files, int16_t number);

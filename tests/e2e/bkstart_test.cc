@@ -210,6 +210,17 @@ TEST_F(BkstartTest, ALineWithoutClosingQuoteEndsTheListAfterTheLinesBeforeIt) {
   }
 }
 
+TEST_F(BkstartTest, ABatchFileWithLineFeedLineEndsListsEveryLog) {
+  showPrompt("C:\\>night");
+  // A shell script far longer than the longest text, one command a line.
+  std::string batch = "#!/bin/sh\nbkstart\n";
+  for (int i = 0; i < 2000; ++i) batch += "echo filler line " + std::to_string(i) + "\n";
+  batch += "backup /home /b=\"C:\\LOGS\\NIGHT.CLG\"\nbackup /srv /b=\"D:\\NIGHT.DLG\"\n";
+  put("night.bat", batch);
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\nC:\\LOGS\\NIGHT.CLG\r\nD:\\NIGHT.DLG\r\n");
+}
+
 TEST_F(BkstartTest, BatchFilesWithoutLogsGiveTheNameAlone) {
   showPrompt("C:\\>night");
   for (const std::string& batch : {""s, "@echo off\r\nbackup c:\\ a:\r\n"s, "\x1A/b=\"X\"\r\n"s}) {

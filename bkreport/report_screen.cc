@@ -1,0 +1,90 @@
+#include "bkreport/report_screen.h"
+
+#include "common/field_template.h"
+
+namespace kestrel {
+namespace {
+
+constexpr uint16_t kBoxWidth = 80;
+constexpr uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC;
+constexpr uint8_t kHorizontal = 0xCD, kVertical = 0xBA, kBlank = 0x20;
+constexpr char kTitle[] = "KESTREL Report";
+constexpr uint16_t kTitleColumn = 4;  // behind the corner and three rules
+
+struct BoxLine {
+  char bytes[kBoxWidth];
+  TextView view() const { return TextView(bytes, kBoxWidth); }
+};
+
+BoxLine boxLine(uint8_t left, uint8_t fill, uint8_t right) {
+  BoxLine line;
+  line.bytes[0] = static_cast<char>(left);
+  for (uint16_t i = 1; i + 1 < kBoxWidth; ++i) line.bytes[i] = static_cast<char>(fill);
+  line.bytes[kBoxWidth - 1] = static_cast<char>(right);
+  return line;
+}
+
+BoxLine topLine() {
+  BoxLine line = boxLine(kTopLeft, kHorizontal, kTopRight);
+  for (uint16_t i = 0; kTitle[i] != '\0'; ++i) line.bytes[kTitleColumn + i] = kTitle[i];
+  return line;
+}
+
+// Each piece goes out on its own, so each meets the right edge by itself.
+FileError writeNumberPiece(Console& console, FieldTemplate& layout, long double value) {
+  ASSIGN_OR_RETURN(Text piece, applyTemplate(layout, value));
+  writeText(console, piece.view());
+  return FileError::kNone;
+}
+
+FileError writeTextPiece(Console& console, FieldTemplate& layout, TextView value) {
+  ASSIGN_OR_RETURN(Text piece, applyTemplate(layout, value));
+  writeText(console, piece.view());
+  return FileError::kNone;
+}
+
+FileError writeTotalTime(Console& console, const ElapsedTime& elapsed) {
+  FieldTemplate hours = makeFieldTemplate("Total backup time: ## \\   \\");
+  RETURN_IF_FAILED(writeNumberPiece(console, hours, elapsed.hours));
+  RETURN_IF_FAILED(writeTextPiece(console, hours, elapsed.hoursLabel));
+  FieldTemplate minutes = makeFieldTemplate(" ## \\     \\");
+  RETURN_IF_FAILED(writeNumberPiece(console, minutes, elapsed.minutes));
+  return writeTextPiece(console, minutes, elapsed.minutesLabel);
+}
+
+}  // namespace
+
+FileError drawReportBox(ReportState& report) {
+  Console& console = report.console;
+  endLine(console);
+  RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
+  RETURN_IF_FAILED(moveTo(console, 24, 1));
+  // No line ends between the rows: the wrap into the bottom row lifts the box.
+  writeText(console, topLine().view());
+  writeText(console, boxLine(kVertical, kBlank, kVertical).view());
+  writeText(console, boxLine(kVertical, kBlank, kVertical).view());
+  writeText(console, boxLine(kBottomLeft, kHorizontal, kBottomRight).view());
+  RETURN_IF_FAILED(setColors(console, kBrightWhite, kBlack));
+  writeText(console, "  ");
+  endLine(console);
+  RETURN_IF_FAILED(moveTo(console, 23, 27));
+  RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
+  if (report.startMissing) {
+    writeText(console, "Start time not available");
+  } else {
+    RETURN_IF_FAILED(writeTotalTime(console, report.elapsed));
+  }
+  endLine(console);
+  return setColors(console, kBrightWhite, kBlack);
+}
+
+FileError showBatchName(Console& console, TextView batchName) {
+  RETURN_IF_FAILED(moveTo(console, 20, 19));
+  RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
+  writeText(console, " for: ");
+  writeText(console, batchName);
+  endLine(console);
+  return FileError::kNone;
+}
+
+}  // namespace kestrel
