@@ -6,14 +6,11 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/posix/screen_image.h"
-#include "tests/e2e/program_run.h"
+#include "tests/e2e/work_directory.h"
 
 namespace kestrel {
 namespace e2e {
@@ -21,53 +18,11 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr char kTenOClock[] = "2026-12-22 10:00:00";
 constexpr char kTenOClockStamp[] = " 36000 \r\n";
 
-std::string makeTemporaryDirectory(const char* what) {
-  std::string pattern = "/tmp/bkstart_test_"s + what + ".XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return "";
-  return pattern;
-}
-
-// A fresh working directory and a screen image outside it for every test.
-class BkstartTest : public ::testing::Test {
+class BkstartTest : public WorkDirectoryTest {
  protected:
-  void SetUp() override {
-    directory_ = makeTemporaryDirectory("work");
-    screenDirectory_ = makeTemporaryDirectory("screen");
-    ASSERT_FALSE(directory_.empty());
-    ASSERT_FALSE(screenDirectory_.empty());
-    screenPath_ = screenDirectory_ + "/screen.img";
-    if (fakeClockLibrary().empty()) {
-      if (getenv("CI") != nullptr) FAIL() << "libfaketime is not installed";
-      GTEST_SKIP() << "libfaketime is not installed";
-    }
-  }
-
-  void TearDown() override {
-    for (const std::string& d : {directory_, screenDirectory_}) {
-      if (d.empty()) continue;
-      std::string command = "chmod -R u+rwx '" + d + "' && rm -rf '" + d + "'";
-      EXPECT_EQ(system(command.c_str()), 0);
-    }
-  }
-
-  std::string path(const std::string& name) const { return directory_ + "/" + name; }
-
-  void put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-
-  std::optional<std::string> contents(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  // The shell's echo on row 12 and the cursor at the start of row 13.
+  // The shell's echo on the row above the cursor, which stands at column 1.
   void showPrompt(const std::string& promptRow, uint8_t columns = 80, uint8_t cursorRow = 13) {
     platform::ScreenImage image = platform::blankScreenImage(25, columns);
     uint8_t row = static_cast<uint8_t>(cursorRow >= 2 ? cursorRow - 2 : 0);
@@ -76,28 +31,12 @@ class BkstartTest : public ::testing::Test {
     }
     image.cursorRow = static_cast<uint8_t>(cursorRow - 1);
     image.cursorColumn = 0;
-    ASSERT_TRUE(platform::saveScreenImage(image, screenPath_));
+    showScreen(image);
   }
 
-  RunOutcome runBkstart(const std::string& fakeTime = kTenOClock, Variables extra = {}) const {
-    Variables variables = {
-        {"KESTREL_SCREEN", screenPath_},
-        {"TZ", "UTC"},
-        {"LD_PRELOAD", fakeClockLibrary()},
-        {"FAKETIME", fakeTime},
-    };
-    for (const auto& [name, value] : extra) variables[name] = value;
-    RunOutcome outcome = runProgram(programPath("bkstart"), directory_, variables);
-    EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
-    EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_EQ(outcome.output, "");
-    EXPECT_EQ(outcome.errors, "");
-    return outcome;
+  RunOutcome runBkstart(const std::string& fakeTime = kTenOClock, const Variables& extra = {}) {
+    return run("bkstart", fakeTime, extra);
   }
-
-  std::string directory_;
-  std::string screenDirectory_;
-  std::string screenPath_;
 };
 
 TEST_F(BkstartTest, StampIsTheTimeOfDayInWholeSeconds) {
