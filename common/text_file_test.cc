@@ -108,6 +108,18 @@ TEST_F(TextFileTest, ReadLineSplitsAtCarriageReturnsAndStopsAtEndOfData) {
   }
 }
 
+TEST_F(TextFileTest, BatchLinesAlsoEndAtALoneLineFeed) {
+  put("NIGHT.BAT", "one\ntwo\r\nthree\n\r\nlast");
+  ASSERT_EQ(openForInput(files_, 1, "night.bat"), FileError::kNone);
+  std::vector<std::string> lines;
+  while (!atEndOfFile(files_, 1).value) {
+    Result<Text> line = readLine(files_, 1, LineEnds::kCarriageReturnOrLineFeed);
+    ASSERT_TRUE(line.ok());
+    lines.push_back(str(line.value.view()));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "", "last"}));
+}
+
 TEST_F(TextFileTest, LinesUpToTheLongestTextAreRead) {
   put("LONG", std::string(kMaxTextLength, 'x') + "\r\n" + std::string(kMaxTextLength + 1, 'y'));
   ASSERT_EQ(openForInput(files_, 1, "LONG"), FileError::kNone);
