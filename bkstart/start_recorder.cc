@@ -1,6 +1,8 @@
 #include "bkstart/start_recorder.h"
 
 #include "common/clock.h"
+#include "common/console.h"
+#include "common/fatal_message.h"
 #include "common/platform.h"
 
 namespace kestrel {
@@ -58,22 +60,38 @@ FileError writeErrorList(FileService& files, TextView batchFileName) {
   return closeAll(files);
 }
 
-FileError recordStart(FileService& files, HeldFailure& held) {
+FileError recordStart(FileService& files, HeldFailure& held, StartStep& step) {
+  step = StartStep::kStartStamp;
   RETURN_IF_FAILED(recordStartStamp(files, held));
+  step = StartStep::kBatchFileName;
   // The screen is looked at only once the stamp is on disk.
-  TextScreen screen = takeOverScreen();
+  TextScreen screen = takeOverScreen(platform::ScreenUse::kReadOnly);
   ASSIGN_OR_RETURN(Text batchFileName, findBatchFileName(screen));
+  step = StartStep::kErrorList;
   return writeErrorList(files, batchFileName.view());
 }
+
+namespace {
+
+[[noreturn]] void endRecorder(void* files) {
+  (void)closeAll(*static_cast<FileService*>(files));
+  platform::endProgram();
+}
+
+}  // namespace
 
 void runStartRecorder() {
   FileService files;
   HeldFailure held{FileError::kNone};
-  FileError failure = recordStart(files, held);
-  // The handler ends the program on every code; nothing is shown.
-  (void)held.report(failure);
-  (void)closeAll(files);
-  platform::endProgram();
+  StartStep step = StartStep::kStartStamp;
+  FileError failure = held.report(recordStart(files, held, step));
+  // The handler ends the program quietly on every code it is given; the codes that
+  // never reach it are shown.
+  if (isFatal(failure)) {
+    Console console = takeOverConsole(ProgramEnd{endRecorder, &files});
+    writeFatalMessage(console, failure, static_cast<uint16_t>(step));
+  }
+  endRecorder(&files);
 }
 
 }  // namespace kestrel

@@ -30,8 +30,10 @@ Result<LogPathMatch> findLogPath(TextView line);
 
 FileError writeErrorList(FileService& files, TextView batchFileName);
 
-// All three steps; the first failure stops them and is returned.
-FileError recordStart(FileService& files, HeldFailure& held);
+enum class StartStep : uint8_t { kStartStamp = 1, kBatchFileName, kErrorList };
+
+// All three steps; the first failure stops them and is returned, with its step.
+FileError recordStart(FileService& files, HeldFailure& held, StartStep& step);
 
 // The whole program: every failure ends it quietly, with every file closed.
 [[noreturn]] void runStartRecorder();

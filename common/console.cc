@@ -71,7 +71,7 @@ void storeText(Console& console, TextView text) {
 
 Console takeOverConsole(ProgramEnd onBreak) {
   Console console;
-  console.screen = takeOverScreen();
+  console.screen = takeOverScreen(platform::ScreenUse::kReadAndWrite);
   console.onBreak = onBreak;
   return console;
 }

@@ -70,7 +70,14 @@ struct DisplayStart {
   uint8_t cursorColumn;
 };
 
-DisplayStart displayStart();
+// What a program does with the screen it takes over. Where the host has no PC screen,
+// one that is only read is the host's screen as it is; one that is also written is a
+// PC-sized screen drawn on the host's.
+enum class ScreenUse : uint8_t { kReadOnly, kReadAndWrite };
+
+// The first call chooses the display; a display chosen for reading is chosen again
+// when the program first writes.
+DisplayStart displayStart(ScreenUse use);
 
 // The character code the display shows in a cell (0-based, inside the display).
 uint8_t displayCharAt(uint8_t row, uint8_t column);

@@ -4,8 +4,8 @@
 
 namespace kestrel {
 
-TextScreen takeOverScreen() {
-  platform::DisplayStart display = platform::displayStart();
+TextScreen takeOverScreen(platform::ScreenUse use) {
+  platform::DisplayStart display = platform::displayStart(use);
   TextScreen screen;
   screen.rows = display.rows;
   screen.columns = display.columns;

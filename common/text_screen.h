@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "common/platform.h"
 #include "common/result.h"
 
 namespace kestrel {
@@ -20,7 +21,7 @@ struct TextScreen {
 
 constexpr uint8_t kStartAttribute = 0x07;  // light grey on black
 
-TextScreen takeOverScreen();
+TextScreen takeOverScreen(platform::ScreenUse use);
 
 int16_t cursorRow(const TextScreen& screen);
 

@@ -3,3 +3,4 @@
 bkstart
 backup /home /b="C:\LOGS\NIGHTLY.CLG"
 backup /srv /b="D:\NIGHTLY.DLG"
+bkreport

@@ -3,7 +3,9 @@
 # something is missing. As another user it only says what is missing.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux)
+# console-data: the VGA console font that bkscreen png draws with.
+packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
+  zlib1g-dev console-data)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,14 +1,21 @@
 // bkscreen: makes and shows the screen images that KESTREL_SCREEN points the programs at.
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/posix/cp437.h"
+#include "common/posix/display_transcript-posix.h"
 #include "common/posix/screen_image.h"
+#include "common/posix/terminal_glyphs-posix.h"
+#include "common/posix/terminal_style-posix.h"
+#include "tools/cell_text.h"
+#include "tools/console_font.h"
+#include "tools/png_file.h"
+#include "tools/screen_picture.h"
 
 namespace kestrel {
 namespace {
@@ -28,10 +35,14 @@ struct Command {
 
 int runMake(const Arguments& arguments);
 int runText(const Arguments& arguments);
+int runShow(const Arguments& arguments);
+int runPng(const Arguments& arguments);
 
 constexpr Command kCommands[] = {
     {"make", "make OUT [--size ROWSxCOLS] [--cursor ROW,COL] [--row N TEXT]...", runMake},
     {"text", "text IMAGE", runText},
+    {"show", "show IMAGE", runShow},
+    {"png", "png IMAGE OUT.png", runPng},
 };
 
 void printUsage(FILE* to) {
@@ -39,7 +50,10 @@ void printUsage(FILE* to) {
   for (const Command& command : kCommands) fprintf(to, "  bkscreen %s\n", command.usage);
   fprintf(to,
           "Rows and columns count from 1. TEXT is UTF-8, shown in code page 437; \\xHH puts\n"
-          "the code HH itself.\n");
+          "the code HH itself. show draws the image in colour on the terminal, the cursor in\n"
+          "reverse video; png draws it with the console font BKSCREEN_FONT names (default\n"
+          "%s).\n",
+          kDefaultConsoleFont);
 }
 
 int badArguments(const std::string& problem) {
@@ -90,36 +104,6 @@ bool parsePair(std::string_view text, char separator, unsigned* first, unsigned*
   *first = *a;
   *second = *b;
   return true;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// \xHH is the only escape; any other backslash is itself.
-std::vector<uint8_t> cellsOfArgument(std::string_view text) {
-  std::vector<uint8_t> cells;
-  size_t plainStart = 0;
-  auto flushPlain = [&](size_t end) {
-    const std::vector<uint8_t> plain =
-        platform::utf8ToCp437Cells(text.substr(plainStart, end - plainStart));
-    cells.insert(cells.end(), plain.begin(), plain.end());
-  };
-  for (size_t i = 0; i + 3 < text.size(); ++i) {
-    if (text[i] != '\\' || text[i + 1] != 'x') continue;
-    const int high = hexDigit(text[i + 2]);
-    const int low = hexDigit(text[i + 3]);
-    if (high < 0 || low < 0) continue;
-    flushPlain(i);
-    cells.push_back(static_cast<uint8_t>(high * 16 + low));
-    plainStart = i + 4;
-    i += 3;
-  }
-  flushPlain(text.size());
-  return cells;
 }
 
 // How many values follow an option of make; 0 for one that make does not know.
@@ -190,24 +174,72 @@ int runMake(const Arguments& arguments) {
 
 // ---- text -----------------------------------------------------------------------
 
-// Trailing blanks are left off each row.
-std::string rowAsUtf8(const ScreenImage& image, uint8_t row) {
-  std::string line;
-  for (uint8_t column = 0; column < image.columns; ++column) {
-    line += platform::cp437ToUtf8(image.at(row, column).character);
-  }
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
+std::optional<ScreenImage> loadImage(std::string_view path) {
+  return platform::loadScreenImage(std::string(path));
+}
+
+int cannotRead(std::string_view path) {
+  return fileFailed("cannot read a screen image from " + std::string(path));
 }
 
 int runText(const Arguments& arguments) {
   if (arguments.size() != 1) return badArguments("text needs exactly one image");
-  const std::string path(arguments[0]);
-  const std::optional<ScreenImage> image = platform::loadScreenImage(path);
-  if (!image) return fileFailed("cannot read a screen image from " + path);
-  for (uint8_t row = 0; row < image->rows; ++row) printf("%s\n", rowAsUtf8(*image, row).c_str());
+  const std::optional<ScreenImage> image = loadImage(arguments[0]);
+  if (!image) return cannotRead(arguments[0]);
+  for (uint8_t row = 0; row < image->rows; ++row) {
+    printf("%s\n", platform::screenRowText(*image, row).c_str());
+  }
   printf("cursor %u,%u\n", image->cursorRow + 1u, image->cursorColumn + 1u);
   return fflush(stdout) == 0 ? 0 : fileFailed("cannot write the text");
+}
+
+// ---- show -----------------------------------------------------------------------
+
+constexpr const char* kReverseVideo = "\x1b[7m";
+
+// Each row ends in the terminal's own colours, so no colour runs on past it.
+std::string colouredRow(const ScreenImage& image, uint8_t row) {
+  std::string line;
+  std::optional<std::string> pen;
+  for (uint8_t column = 0; column < image.columns; ++column) {
+    const platform::ScreenCell& cell = image.at(row, column);
+    std::string rendition = platform::graphicRenditionFor(cell.attribute);
+    if (row == image.cursorRow && column == image.cursorColumn) rendition += kReverseVideo;
+    if (rendition != pen) line += rendition;
+    pen = rendition;
+    line += platform::terminalGlyph(cell.character, platform::GlyphSet::kUtf8);
+  }
+  return line + platform::kResetRendition + "\n";
+}
+
+int runShow(const Arguments& arguments) {
+  if (arguments.size() != 1) return badArguments("show needs exactly one image");
+  const std::optional<ScreenImage> image = loadImage(arguments[0]);
+  if (!image) return cannotRead(arguments[0]);
+  for (uint8_t row = 0; row < image->rows; ++row) fputs(colouredRow(*image, row).c_str(), stdout);
+  return fflush(stdout) == 0 ? 0 : fileFailed("cannot write the screen");
+}
+
+// ---- png ------------------------------------------------------------------------
+
+std::string fontPath() {
+  const char* chosen = getenv("BKSCREEN_FONT");
+  return chosen != nullptr && *chosen != '\0' ? chosen : kDefaultConsoleFont;
+}
+
+int runPng(const Arguments& arguments) {
+  if (arguments.size() != 2) return badArguments("png needs an image and the file to write");
+  const std::optional<ScreenImage> image = loadImage(arguments[0]);
+  if (!image) return cannotRead(arguments[0]);
+  const std::string font = fontPath();
+  const std::optional<ConsoleFont> loaded = loadConsoleFont(font);
+  if (!loaded) {
+    return fileFailed("cannot read the console font " + font +
+                      " (Debian's console-data has it; BKSCREEN_FONT names another)");
+  }
+  const std::string out(arguments[1]);
+  if (!writePng(pictureOf(*image, *loaded), out)) return fileFailed("cannot write " + out);
+  return 0;
 }
 
 int run(const Arguments& arguments) {

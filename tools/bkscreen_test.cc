@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -133,6 +134,10 @@ TEST_F(BkscreenTest, RefusesBadArgumentsWithUsage) {
       {"make", out, "--colour"},
       {"text"},
       {"text", out, out},
+      {"show"},
+      {"show", out, out},
+      {"png", out},
+      {"png", out, out, out},
   };
   for (const std::vector<std::string>& arguments : cases) {
     std::string shown;
@@ -150,12 +155,151 @@ TEST_F(BkscreenTest, FailsWhenAFileCannotBeUsed) {
       {"text", path("absent.img")},
       {"text", path("junk.img")},
       {"make", path("no-such-directory/s.img")},
+      {"show", path("junk.img")},
+      {"png", path("absent.img"), path("s.png")},
   };
   for (const std::vector<std::string>& arguments : cases) {
     const ToolRun run = bkscreen(arguments);
     EXPECT_EQ(run.status, 1) << arguments[1];
     EXPECT_FALSE(run.errors.empty()) << arguments[1];
   }
+}
+
+// ---- show and png ---------------------------------------------------------------
+
+void saveImage(const ScreenImage& image, const std::string& path) {
+  ASSERT_TRUE(platform::saveScreenImage(image, path));
+}
+
+TEST_F(BkscreenTest, ShowsAnImageInColourWithTheCursorReversed) {
+  ScreenImage image = platform::blankScreenImage(2, 3);
+  image.at(0, 0) = {'A', 0x4F};
+  image.at(0, 1) = {0x07, 0x4F};
+  image.at(0, 2) = {'b', 0x07};
+  image.at(1, 0) = {0x1B, 0x9E};
+  image.cursorRow = 1;
+  image.cursorColumn = 1;
+  saveImage(image, path("s.img"));
+  const ToolRun run = bkscreen({"show", path("s.img")});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output,
+            "\x1b[0;97;41mA•\x1b[0;37;40mb\x1b[0m\n"
+            "\x1b[0;93;44;5m←\x1b[0;37;40m\x1b[7m \x1b[0;37;40m \x1b[0m\n");
+}
+
+struct Png {
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<uint8_t> rgb;
+
+  std::vector<uint8_t> pixel(unsigned x, unsigned y) const {
+    const auto at = rgb.begin() + 3 * (y * width + x);
+    return std::vector<uint8_t>(at, at + 3);
+  }
+};
+
+Png readPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Png png;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+  image.format = PNG_FORMAT_RGB;
+  png.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) return Png{};
+  png.width = image.width;
+  png.height = image.height;
+  return png;
+}
+
+const std::vector<uint8_t> kBlack{0x00, 0x00, 0x00};
+const std::vector<uint8_t> kBlue{0x00, 0x00, 0xAA};
+const std::vector<uint8_t> kRed{0xAA, 0x00, 0x00};
+const std::vector<uint8_t> kLightGrey{0xAA, 0xAA, 0xAA};
+const std::vector<uint8_t> kYellow{0xFF, 0xFF, 0x55};
+const std::vector<uint8_t> kBrightWhite{0xFF, 0xFF, 0xFF};
+
+TEST_F(BkscreenTest, DrawsAPngInTheVgaFontAndPalette) {
+  ScreenImage image = platform::blankScreenImage(2, 3);
+  image.at(0, 0) = {0xDB, 0x4F};  // a full block
+  image.at(0, 1) = {' ', 0x4F};
+  image.at(0, 2) = {'A', 0x1E};
+  image.at(1, 0) = {0xC4, 0x07};  // a horizontal line, found through the font's table
+  image.cursorRow = 1;
+  image.cursorColumn = 2;
+  saveImage(image, path("s.img"));
+  const ToolRun run = bkscreen({"png", path("s.img"), path("s.png")});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Png png = readPng(path("s.png"));
+  ASSERT_EQ(png.width, 24u);
+  ASSERT_EQ(png.height, 32u);
+  EXPECT_EQ(png.pixel(0, 0), kBrightWhite);
+  EXPECT_EQ(png.pixel(7, 15), kBrightWhite);
+  EXPECT_EQ(png.pixel(8, 0), kRed);
+  EXPECT_EQ(png.pixel(15, 15), kRed);
+  EXPECT_EQ(png.pixel(16, 0), kBlue);    // above the A
+  EXPECT_EQ(png.pixel(16, 7), kYellow);  // its bar
+  EXPECT_EQ(png.pixel(0, 16 + 6), kBlack);
+  EXPECT_EQ(png.pixel(0, 16 + 7), kLightGrey);
+  EXPECT_EQ(png.pixel(7, 16 + 7), kLightGrey);
+  // The cursor: an underline on the cell's last two pixel rows.
+  EXPECT_EQ(png.pixel(16, 16 + 13), kBlack);
+  EXPECT_EQ(png.pixel(16, 16 + 14), kLightGrey);
+  EXPECT_EQ(png.pixel(23, 16 + 15), kLightGrey);
+}
+
+// A PSF 2 font of two glyphs, 8 x 3: a blank one for '?' and a top bar for the full
+// block and the horizontal line.
+std::string tinyFont() {
+  std::string font("\x72\xB5\x4A\x86", 4);
+  for (uint32_t field : {0u, 32u, 1u, 2u, 3u, 3u, 8u}) {  // version .. width
+    for (int shift = 0; shift < 32; shift += 8) font += static_cast<char>(field >> shift & 0xFF);
+  }
+  font += std::string("\0\0\0", 3) + std::string("\xFF\0\0", 3);
+  return font + "?\xFF" + "█─\xFF";
+}
+
+TEST_F(BkscreenTest, DrawsWithTheFontNamedAndItsUnicodeTable) {
+  std::ofstream(path("tiny.psf"), std::ios::binary) << tinyFont();
+  ScreenImage image = platform::blankScreenImage(2, 3);
+  image.at(0, 0) = {0xDB, 0x0F};
+  image.at(0, 1) = {0xC4, 0x0F};
+  image.at(0, 2) = {'A', 0x0F};  // not in the font: drawn as its '?'
+  image.cursorRow = 1;
+  saveImage(image, path("s.img"));
+  setenv("BKSCREEN_FONT", path("tiny.psf").c_str(), 1);
+  const ToolRun run = bkscreen({"png", path("s.img"), path("s.png")});
+  unsetenv("BKSCREEN_FONT");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Png png = readPng(path("s.png"));
+  ASSERT_EQ(png.width, 24u);
+  ASSERT_EQ(png.height, 6u);
+  EXPECT_EQ(png.pixel(0, 0), kBrightWhite);
+  EXPECT_EQ(png.pixel(0, 1), kBlack);
+  EXPECT_EQ(png.pixel(15, 0), kBrightWhite);
+  EXPECT_EQ(png.pixel(16, 0), kBlack);
+  EXPECT_EQ(png.pixel(0, 3), kBlack);
+  EXPECT_EQ(png.pixel(0, 4), kLightGrey);
+}
+
+TEST_F(BkscreenTest, FailsClearlyWithoutItsFont) {
+  saveImage(platform::blankScreenImage(2, 3), path("s.img"));
+  std::ofstream(path("junk.psf")) << "not a font";
+  for (const char* font : {"absent.psf", "junk.psf"}) {
+    setenv("BKSCREEN_FONT", path(font).c_str(), 1);
+    const ToolRun run = bkscreen({"png", path("s.img"), path("s.png")});
+    unsetenv("BKSCREEN_FONT");
+    EXPECT_EQ(run.status, 1) << font;
+    EXPECT_NE(run.errors.find(path(font)), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("console-data"), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(path("s.png"))) << font;
+  }
+}
+
+TEST_F(BkscreenTest, FailsWhenThePngCannotBeWritten) {
+  saveImage(platform::blankScreenImage(2, 3), path("s.img"));
+  const ToolRun run = bkscreen({"png", path("s.img"), path("no-such-directory/s.png")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("no-such-directory/s.png"), std::string::npos) << run.errors;
 }
 
 }  // namespace

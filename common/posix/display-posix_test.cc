@@ -25,7 +25,7 @@ void showImageAndCheck() {
   const int fd = mkstemp(path);
   if (fd < 0 || close(fd) != 0 || !saveScreenImage(image, path)) _exit(2);
   setenv("KESTREL_SCREEN", path, 1);
-  const DisplayStart start = displayStart();
+  const DisplayStart start = displayStart(ScreenUse::kReadOnly);
   unlink(path);
   const bool shown = start.rows == 3 && start.columns == 4 && start.page == 0 &&
                      start.cursorRow == 2 && start.cursorColumn == 1 &&

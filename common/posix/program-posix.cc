@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include "common/platform.h"
+#include "common/posix/display-posix.h"
+#include "common/posix/keyboard-posix.h"
 
 namespace kestrel {
 namespace platform {
@@ -9,9 +11,13 @@ namespace platform {
 void beginProgram() {
   // A reader that went away must cost a write its bytes (a short write), not the process.
   signal(SIGPIPE, SIG_IGN);
+  installBreakHandler();
 }
 
-void endProgram() { _exit(0); }
+void endProgram() {
+  finishDisplay();
+  _exit(0);
+}
 
 }  // namespace platform
 }  // namespace kestrel

@@ -1,0 +1,7 @@
+#include "bkreport/backup_report.h"
+#include "common/platform.h"
+
+int main() {
+  kestrel::platform::beginProgram();
+  kestrel::runBackupReport();
+}

@@ -1,0 +1,183 @@
+// The display as the programs meet it: the probe runs the console in a process of its
+// own, on no terminal, on a screen image, under a faked clock and inside tmux.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/posix/screen_image.h"
+
+namespace kestrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Steps = std::vector<std::string>;
+
+constexpr std::chrono::seconds kProbeTimeLimit{10};
+
+std::string fileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string fakeClockLibrary() {
+  for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                                "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                                "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (access(candidate, R_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+struct ProbeRun {
+  bool exited = false;  // false: killed, by a signal or at the time limit
+  int status = -1;
+  std::string output;
+  std::string errors;
+  double seconds = 0;
+};
+
+class ProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/display_probe_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string path(const char* name) const { return directory_ + "/" + name; }
+
+  // In a session of its own, so with no controlling terminal; standard input empty.
+  // `interruptAfter` above zero sends SIGINT that many seconds after the start.
+  ProbeRun runProbe(Steps steps, std::vector<std::string> environment = {},
+                    double interruptAfter = 0) {
+    steps.insert(steps.begin(), DISPLAY_PROBE_PATH);
+    std::vector<char*> argv = pointersTo(steps);
+    environment.push_back("PATH=/usr/bin:/bin");
+    std::vector<char*> envp = pointersTo(environment);
+    const std::string out = path("stdout"), err = path("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    ProbeRun run;
+    const Clock::time_point start = Clock::now();
+    pid_t child;
+    if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
+      const int status = waitWithin(child, start, interruptAfter);
+      run.exited = WIFEXITED(status);
+      run.status = run.exited ? WEXITSTATUS(status) : -1;
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    run.output = fileText(out);
+    run.errors = fileText(err);
+    return run;
+  }
+
+  std::string directory_;
+
+ private:
+  static std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& each : strings) pointers.push_back(each.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
+  static int waitWithin(pid_t child, Clock::time_point start, double interruptAfter) {
+    bool interrupted = interruptAfter <= 0;
+    for (;;) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) return status;
+      const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+      if (!interrupted && elapsed >= interruptAfter) {
+        kill(child, SIGINT);
+        interrupted = true;
+      }
+      if (Clock::now() - start > kProbeTimeLimit) kill(child, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+};
+
+TEST_F(ProbeTest, PrintsTheRowsItWroteWhenThereIsNoTerminal) {
+  const ProbeRun run = runProbe({"move", "20", "3", "colors", "15", "4", "write", "╔═ Report ═╗",
+                                 "move", "22", "3", "write", "bell \\x07 escape \\x1b", "line"});
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "  ╔═ Report ═╗\n\n  bell • escape ←\n");
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST_F(ProbeTest, PrintsNothingWhenItWroteNothing) {
+  const ProbeRun run = runProbe({"move", "20", "3", "colors", "15", "4"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+}
+
+TEST_F(ProbeTest, SavesTheScreenImageAtItsEnd) {
+  const std::string image = path("screen.img");
+  ASSERT_TRUE(platform::saveScreenImage(platform::blankScreenImage(25, 80), image));
+  const ProbeRun run = runProbe({"move", "25", "1", "colors", "15", "4", "write", "RED", "line"},
+                                {"KESTREL_SCREEN=" + image});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  const std::optional<platform::ScreenImage> saved = platform::loadScreenImage(image);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->at(23, 0).character, 'R');
+  EXPECT_EQ(saved->at(23, 0).attribute, 0x4F);
+  EXPECT_EQ(saved->at(24, 0).attribute, 0x4F);  // scrolled in as the attribute stood
+  EXPECT_EQ(saved->cursorRow, 24);
+  EXPECT_EQ(saved->cursorColumn, 0);
+}
+
+TEST_F(ProbeTest, EndsAtTheNextTextOnCtrlC) {
+  const Steps steps = {"wait", "10", "move", "1", "1", "write", "X"};
+  const ProbeRun undisturbed = runProbe(steps);
+  EXPECT_EQ(undisturbed.output, "X\n");
+  const ProbeRun interrupted = runProbe(steps, {}, 0.15);
+  EXPECT_TRUE(interrupted.exited);
+  EXPECT_EQ(interrupted.status, 0);
+  EXPECT_EQ(interrupted.output, "");
+}
+
+// A clock frozen, fast or slow in the C library must not change how long the beep's
+// wait takes: 8 ticks of 65536 / 1193180 s.
+TEST_F(ProbeTest, WaitsRealTimeWhateverTheClockSays) {
+  const std::string library = fakeClockLibrary();
+  if (library.empty()) GTEST_SKIP() << "libfaketime is not installed";
+  for (const char* fake :
+       {"2026-12-22 10:00:00", "@2026-12-22 10:00:00 x10", "@2026-12-22 10:00:00 x0.1"}) {
+    // A sanitized build wants its runtime first; the preloaded clock comes before it.
+    const ProbeRun run =
+        runProbe({"wait", "8"}, {"LD_PRELOAD=" + library, std::string("FAKETIME=") + fake,
+                                 "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(run.status, 0) << fake << ": " << run.errors;
+    EXPECT_GT(run.seconds, 0.43) << fake;
+    EXPECT_LT(run.seconds, 0.80) << fake;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
