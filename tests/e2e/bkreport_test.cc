@@ -396,6 +396,23 @@ TEST_F(BkreportTest, LongPatternsRunOverTheRightBorder) {
   expectCursor(image, 24, 1);
 }
 
+TEST_F(BkreportTest, CtrlCEndsTheReportAtItsNextText) {
+  put("FULL.DLG", "x");
+  put("ERRLIST.TMP", "nightly.BAT\r\nFULL.DLG\r\n");
+  put("BATSTART", " 36000 \r\n");
+  Variables variables = {{"KESTREL_SCREEN", screenPath_}, {"TZ", "UTC"},
+                         {"LD_PRELOAD", fakeClockLibrary()}, {"FAKETIME", clockAt(36000)}};
+  // The beep waits about 0.44 s before the warning is written.
+  RunOutcome outcome = runInterruptedProgram(programPath("bkreport"), directory_, variables, 0.2);
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.output + outcome.errors, "");
+  ScreenImage image = screen();
+  EXPECT_EQ(rowText(image, 20), topRow("NIGHTLY.BAT"));
+  EXPECT_EQ(rowText(image, 21), kInnerLine) << "no warning after the break";
+  expectCursor(image, 21, 5);
+}
+
 TEST_F(BkreportTest, WithoutAScreenTheReportIsPrinted) {
   put("ERRLIST.TMP", "nightly.BAT\r\n");
   put("BATSTART", " 36000 \r\n");

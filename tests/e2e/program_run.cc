@@ -13,6 +13,8 @@ namespace kestrel {
 namespace e2e {
 namespace {
 
+constexpr double kNoInterrupt = -1;
+
 double now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -47,37 +49,64 @@ void drain(int fd, std::string& into, bool& open) {
   _exit(127);
 }
 
-}  // namespace
-
-RunOutcome runProgram(const std::string& program, const std::string& directory,
-                      const Variables& variables, double timeLimitSeconds) {
+// Collects the child's output until it closes both pipes, sending SIGINT on the way
+// when asked to; kills it once the time limit is up.
+RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds,
+                        double interruptAfterSeconds) {
   RunOutcome outcome;
+  bool outOpen = true, errOpen = true;
+  const double started = now();
+  const double deadline = started + timeLimitSeconds;
+  bool interruptDue = interruptAfterSeconds != kNoInterrupt;
+  while (outOpen || errOpen) {
+    double until = interruptDue ? started + interruptAfterSeconds : deadline;
+    int left = static_cast<int>((until - now()) * 1000);
+    pollfd fds[2] = {{outOpen ? out : -1, POLLIN, 0}, {errOpen ? err : -1, POLLIN, 0}};
+    int ready = left > 0 ? poll(fds, 2, left) : 0;
+    if (ready == 0 && interruptDue) {
+      kill(child, SIGINT);
+      interruptDue = false;
+      continue;
+    }
+    if (ready == 0) {
+      outcome.timedOut = true;
+      kill(child, SIGKILL);
+      break;
+    }
+    if (fds[0].revents != 0) drain(out, outcome.output, outOpen);
+    if (fds[1].revents != 0) drain(err, outcome.errors, errOpen);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  outcome.exited = !outcome.timedOut && WIFEXITED(status);
+  outcome.exitStatus = outcome.exited ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+RunOutcome run(const std::string& program, const std::string& directory,
+               const Variables& variables, double timeLimitSeconds, double interruptAfterSeconds) {
   int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return RunOutcome{};
   pid_t child = fork();
   if (child == 0) becomeProgram(program, directory, variables, out[1], err[1]);
   close(out[1]);
   close(err[1]);
-  bool outOpen = true, errOpen = true;
-  double deadline = now() + timeLimitSeconds;
-  while ((outOpen || errOpen) && !outcome.timedOut) {
-    pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
-    int left = static_cast<int>((deadline - now()) * 1000);
-    if (left <= 0 || poll(fds, 2, left) == 0) {
-      outcome.timedOut = true;
-      break;
-    }
-    if (fds[0].revents != 0) drain(out[0], outcome.output, outOpen);
-    if (fds[1].revents != 0) drain(err[0], outcome.errors, errOpen);
-  }
-  if (outcome.timedOut) kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
+  RunOutcome outcome = superviseRun(child, out[0], err[0], timeLimitSeconds, interruptAfterSeconds);
   close(out[0]);
   close(err[0]);
-  outcome.exited = !outcome.timedOut && WIFEXITED(status);
-  outcome.exitStatus = outcome.exited ? WEXITSTATUS(status) : -1;
   return outcome;
+}
+
+}  // namespace
+
+RunOutcome runProgram(const std::string& program, const std::string& directory,
+                      const Variables& variables, double timeLimitSeconds) {
+  return run(program, directory, variables, timeLimitSeconds, kNoInterrupt);
+}
+
+RunOutcome runInterruptedProgram(const std::string& program, const std::string& directory,
+                                 const Variables& variables, double interruptAfterSeconds) {
+  return run(program, directory, variables, 10, interruptAfterSeconds);
 }
 
 std::string programPath(const std::string& name) { return std::string(KESTREL_BIN_DIR) + "/" + name; }

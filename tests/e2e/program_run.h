@@ -22,6 +22,10 @@ struct RunOutcome {
 RunOutcome runProgram(const std::string& program, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds = 10);
 
+// The same, with SIGINT sent to the program once it has run for `interruptAfterSeconds`.
+RunOutcome runInterruptedProgram(const std::string& program, const std::string& directory,
+                                 const Variables& variables, double interruptAfterSeconds);
+
 // Where the built programs are.
 std::string programPath(const std::string& name);
 
