@@ -6,6 +6,7 @@
 
 #include "common/posix/display_testing-posix.h"
 #include "common/posix/screen_image.h"
+#include "common/posix/screen_rows_test.h"
 
 namespace kestrel {
 namespace {
@@ -26,12 +27,9 @@ class HandleErrorTest : public ::testing::Test {
     report_.startMissing = false;
   }
 
+  // A row without its trailing blanks.
   std::string row(int number) const {
-    platform::ScreenImage image = platform::displayedScreenForTesting();
-    std::string text;
-    for (uint8_t column = 0; column < 80; ++column) {
-      text += static_cast<char>(image.at(static_cast<uint8_t>(number - 1), column).character);
-    }
+    std::string text = platform::rowText(platform::displayedScreenForTesting(), number);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/posix/scratch_directory_test.h"
+
 namespace kestrel {
 namespace {
 
@@ -24,23 +26,11 @@ constexpr long double kTwoTo127 = 170141183460469231731687303715884105728.0L;
 // ---- readItem -------------------------------------------------------------------
 
 // Each test runs in a fresh directory of its own.
-class ReadItemTest : public ::testing::Test {
+class ReadItemTest : public platform::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/read_item_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    char* previous = getcwd(nullptr, 0);
-    previous_ = previous;
-    free(previous);
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
-  }
-
   void TearDown() override {
     (void)closeAll(files_);
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-    std::string command = "rm -rf '" + directory_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
+    ScratchDirectoryTest::TearDown();
   }
 
   // Every item of "batstart" up to the first failure, whose code goes to `after`.
@@ -61,8 +51,6 @@ class ReadItemTest : public ::testing::Test {
   }
 
   FileService files_;
-  std::string directory_;
-  std::string previous_;
 };
 
 TEST_F(ReadItemTest, ItemsEndAtCommasAndLineEndsUnlessQuoted) {

@@ -6,26 +6,14 @@
 
 #include "common/posix/display_testing-posix.h"
 #include "common/posix/screen_image.h"
+#include "common/posix/screen_rows_test.h"
 
 namespace kestrel {
 namespace {
 
+using platform::rowHasColours;
+using platform::rowText;
 using platform::ScreenImage;
-
-std::string rowText(const ScreenImage& image, int row) {
-  std::string text;
-  for (uint8_t column = 0; column < image.columns; ++column) {
-    text += static_cast<char>(image.at(static_cast<uint8_t>(row - 1), column).character);
-  }
-  return text;
-}
-
-bool rowHasColours(const ScreenImage& image, int row, uint8_t attribute) {
-  for (uint8_t column = 0; column < image.columns; ++column) {
-    if (image.at(static_cast<uint8_t>(row - 1), column).attribute != attribute) return false;
-  }
-  return true;
-}
 
 TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/posix/scratch_directory_test.h"
+
 namespace kestrel {
 namespace {
 
@@ -21,35 +23,15 @@ std::string str(TextView view) { return std::string(view.data, view.length); }
 TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
 
 // Each test runs in a fresh directory of its own.
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public platform::ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/text_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    char* previous = getcwd(nullptr, 0);
-    previous_ = previous;
-    free(previous);
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
-  }
-
   void TearDown() override {
     (void)closeAll(files_);
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-    std::string command = "rm -rf '" + directory_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
+    ScratchDirectoryTest::TearDown();
   }
 
-  static void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-
-  static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  void put(const std::string& name, const std::string& bytes) { makeFile(name, bytes); }
+  std::string contents(const std::string& name) const { return contentOf(name); }
 
   static bool exists(const std::string& name) {
     struct stat info;
@@ -76,8 +58,6 @@ class TextFileTest : public ::testing::Test {
   }
 
   FileService files_;
-  std::string directory_;
-  std::string previous_;
 };
 
 TEST_F(TextFileTest, ReadLineSplitsAtCarriageReturnsAndStopsAtEndOfData) {

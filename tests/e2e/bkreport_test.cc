@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/work_directory.h"
+#include "common/posix/screen_rows_test.h"
 
 namespace kestrel {
 namespace e2e {
 namespace {
 
+using platform::rowHasColours;
+using platform::rowText;
 using platform::ScreenImage;
 
 constexpr uint8_t kBoxColours = 0x4F;    // bright white on red
@@ -35,21 +38,6 @@ const std::string kBlankRow = repeated(80, ' ');
 std::string topRow(const std::string& batchName) { return overlay(kTopLine, 19, " for: " + batchName); }
 std::string bottomRow(const std::string& timeText) { return overlay(kBottomLine, 27, timeText); }
 std::string innerRow(int column, const std::string& text) { return overlay(kInnerLine, column, text); }
-
-std::string rowText(const ScreenImage& image, int row) {
-  std::string text;
-  for (uint8_t column = 0; column < image.columns; ++column) {
-    text += static_cast<char>(image.at(static_cast<uint8_t>(row - 1), column).character);
-  }
-  return text;
-}
-
-bool rowHasColours(const ScreenImage& image, int row, uint8_t attribute) {
-  for (uint8_t column = 0; column < image.columns; ++column) {
-    if (image.at(static_cast<uint8_t>(row - 1), column).attribute != attribute) return false;
-  }
-  return true;
-}
 
 // The screen a batch run leaves behind: every row says which it is.
 ScreenImage numberedScreen(uint8_t rows, uint8_t cursorRow) {
