@@ -31,8 +31,9 @@ void drain(int fd, std::string& into, bool& open) {
   }
 }
 
-[[noreturn]] void becomeProgram(const std::string& program, const std::string& directory,
-                                const Variables& variables, int out, int err) {
+[[noreturn]] void becomeProgram(const std::vector<std::string>& arguments,
+                                const std::string& directory, const Variables& variables,
+                                int out, int err) {
   setsid();  // no controlling terminal, whatever the test runner has
   int input = open("/dev/null", O_RDONLY);
   dup2(input, 0);
@@ -44,8 +45,10 @@ void drain(int fd, std::string& into, bool& open) {
   std::vector<char*> environment;
   for (std::string& entry : entries) environment.push_back(entry.data());
   environment.push_back(nullptr);
-  char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-  execve(program.c_str(), arguments, environment.data());
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execve(argv[0], argv.data(), environment.data());
   _exit(127);
 }
 
@@ -83,12 +86,12 @@ RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds,
   return outcome;
 }
 
-RunOutcome run(const std::string& program, const std::string& directory,
+RunOutcome run(const std::vector<std::string>& arguments, const std::string& directory,
                const Variables& variables, double timeLimitSeconds, double interruptAfterSeconds) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return RunOutcome{};
   pid_t child = fork();
-  if (child == 0) becomeProgram(program, directory, variables, out[1], err[1]);
+  if (child == 0) becomeProgram(arguments, directory, variables, out[1], err[1]);
   close(out[1]);
   close(err[1]);
   RunOutcome outcome = superviseRun(child, out[0], err[0], timeLimitSeconds, interruptAfterSeconds);
@@ -101,12 +104,17 @@ RunOutcome run(const std::string& program, const std::string& directory,
 
 RunOutcome runProgram(const std::string& program, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds) {
-  return run(program, directory, variables, timeLimitSeconds, kNoInterrupt);
+  return run({program}, directory, variables, timeLimitSeconds, kNoInterrupt);
+}
+
+RunOutcome runCommand(const std::vector<std::string>& arguments, const std::string& directory,
+                      const Variables& variables, double timeLimitSeconds) {
+  return run(arguments, directory, variables, timeLimitSeconds, kNoInterrupt);
 }
 
 RunOutcome runInterruptedProgram(const std::string& program, const std::string& directory,
                                  const Variables& variables, double interruptAfterSeconds) {
-  return run(program, directory, variables, 10, interruptAfterSeconds);
+  return run({program}, directory, variables, 10, interruptAfterSeconds);
 }
 
 std::string programPath(const std::string& name) { return std::string(KESTREL_BIN_DIR) + "/" + name; }

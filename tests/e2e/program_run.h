@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kestrel {
 namespace e2e {
@@ -25,6 +26,10 @@ RunOutcome runProgram(const std::string& program, const std::string& directory,
 // The same, with SIGINT sent to the program once it has run for `interruptAfterSeconds`.
 RunOutcome runInterruptedProgram(const std::string& program, const std::string& directory,
                                  const Variables& variables, double interruptAfterSeconds);
+
+// The same for any command: arguments[0] is the program's path.
+RunOutcome runCommand(const std::vector<std::string>& arguments, const std::string& directory,
+                      const Variables& variables, double timeLimitSeconds);
 
 // Where the built programs are.
 std::string programPath(const std::string& name);

@@ -1,0 +1,78 @@
+#include "tests/dos/dosbox_run.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/program_run.h"
+
+namespace kestrel {
+namespace dos {
+namespace {
+
+std::string configurationFor(const DosboxSession& session) {
+  std::string text =
+      "[sdl]\noutput=surface\nautolock=false\n"
+      "[dosbox]\nmachine=" + session.machine + "\n"
+      "[cpu]\ncore=auto\ncycles=max\n"
+      "[mixer]\nnosound=true\n"
+      "[speaker]\npcspeaker=false\ntandy=off\n"
+      "[sblaster]\nsbtype=none\n"
+      "[midi]\nmpu401=none\n"
+      "[autoexec]\n";
+  for (const auto& [letter, directory] : session.drives) {
+    text += std::string("mount ") + letter + " \"" + directory + "\"\n";
+  }
+  text += "c:\n";
+  for (const std::string& line : session.autoexec) text += line + "\n";
+  return text;
+}
+
+// The dosbox program on the PATH, or empty.
+std::string dosboxPath() {
+  const char* path = getenv("PATH");
+  std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= directories.size()) {
+    size_t end = directories.find(':', start);
+    if (end == std::string::npos) end = directories.size();
+    std::string candidate = directories.substr(start, end - start) + "/dosbox";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+std::string makeTemporaryDirectory() {
+  std::string pattern = "/tmp/kestrel_dosbox.XXXXXX";
+  return mkdtemp(pattern.data()) != nullptr ? pattern : "";
+}
+
+}  // namespace
+
+DosboxOutcome runDosbox(const DosboxSession& session) {
+  DosboxOutcome outcome;
+  const std::string scratch = makeTemporaryDirectory();
+  if (scratch.empty()) return outcome;
+  const std::string configuration = scratch + "/dosbox.conf";
+  std::ofstream(configuration) << configurationFor(session);
+  e2e::Variables variables = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
+                              {"HOME", scratch}, {"PATH", "/usr/bin:/bin"}};
+  e2e::RunOutcome run = e2e::runCommand(
+      {dosboxPath(), "-conf", configuration, "-noconsole", "-exit"}, scratch, variables,
+      session.timeLimitSeconds);
+  outcome.ended = run.exited;
+  outcome.log = run.output + run.errors;
+  std::string cleanup = "rm -rf '" + scratch + "'";
+  (void)system(cleanup.c_str());
+  return outcome;
+}
+
+bool dosboxInstalled() { return !dosboxPath().empty(); }
+
+std::string dosProgramDirectory() { return KESTREL_DOS_DIR; }
+
+}  // namespace dos
+}  // namespace kestrel
