@@ -8,7 +8,6 @@
 namespace kestrel {
 namespace {
 
-constexpr uint8_t kPromptEnd = '>';
 constexpr int16_t kLastPromptColumn = 78;  // the shell's last two columns never count
 
 }  // namespace

@@ -17,6 +17,7 @@ struct HeldFailure {
 
   // The code to hand to the program's handler for `raised`; clears what was held.
   FileError report(FileError raised) {
+    if (raised == FileError::kNone) return raised;
     FileError reported = code == FileError::kNone ? raised : code;
     code = FileError::kNone;
     return reported;

@@ -32,6 +32,7 @@ TEST(RoundToIntegerTest, OutOfRangeIsHeldUntilTheNextFailure) {
     HeldFailure held{FileError::kNone};
     roundToInteger(value, held);
     EXPECT_EQ(held.code, FileError::kOverflow);
+    EXPECT_EQ(held.report(FileError::kNone), FileError::kNone) << "no failure, nothing reported";
     EXPECT_EQ(held.report(FileError::kFileNotFound), FileError::kOverflow);
     EXPECT_EQ(held.report(FileError::kFileNotFound), FileError::kFileNotFound);
   }
