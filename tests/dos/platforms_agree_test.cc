@@ -68,6 +68,8 @@ struct Scenario {
   std::string row20, row21, row23;
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 std::string dosBatchFile(const Scenario& scenario) {
   std::string batch = "@ECHO OFF\r\nDUMPSCR BEFORE.IMG\r\n";
   batch += "SETTICKS " + std::to_string(ticksAt(scenario.startSecond)) + "\r\nBKSTART\r\n";
@@ -277,7 +279,7 @@ std::vector<Scenario> scenarios() {
 
   Scenario missingLog = demonstration;
   missingLog.name = "ALogIsMissing";
-  missingLog.driveC = {};
+  missingLog.driveC = {{"LOGS/OTHER.CLG", "x"}};  // the directory, without the listed log
   missingLog.row21 = kOneMessage;
   all.push_back(missingLog);
 
@@ -285,6 +287,7 @@ std::vector<Scenario> scenarios() {
   noPoint.name = "BatchNameWithoutPoint";
   noPoint.between = {{Step::kWriteLine, "ERRLIST.TMP", "NIGHTLY"}};
   noPoint.row20 = "\xC9\xCD\xCD\xCDKESTREL Report\xCD\xCD";
+  noPoint.row21 = "\xBA" + std::string(78, ' ') + "\xBA";
   all.push_back(noPoint);
 
   Scenario midnight = allEmpty;
