@@ -5,8 +5,7 @@
 namespace kestrel {
 namespace {
 
-// 2 to the power (significand bits - 1): from there on every real is whole, and adding
-// it to a smaller positive real rounds that real to whole in the current (even) mode.
+// 2 to the power (significand bits - 1): from there on every real is whole.
 constexpr long double powerOfTwo(int exponent) {
   long double power = 1;
   for (int i = 0; i < exponent; ++i) power *= 2;
@@ -18,8 +17,9 @@ constexpr long double kWholeFrom = powerOfTwo(LDBL_MANT_DIG - 1);
 
 long double roundHalfEven(long double value) {
   if (!(value < kWholeFrom && value > -kWholeFrom)) return value;  // whole, or NaN
-  if (value < 0) return -((-value + kWholeFrom) - kWholeFrom);
-  return (value + kWholeFrom) - kWholeFrom;
+  // The FPU's own rounding in the current (even) mode. Adding and taking away 2^63
+  // would need all 64 significand bits, and an emulated x87 may carry only 53.
+  return __builtin_rintl(value);
 }
 
 long double floorOf(long double value) {

@@ -3,9 +3,10 @@
 # something is missing. As another user it only says what is missing.
 set -euo pipefail
 
-# console-data: the VGA console font that bkscreen png draws with.
+# console-data: the VGA console font that bkscreen png draws with. dosbox: runs the DOS
+# programs for their tests.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
-  zlib1g-dev console-data)
+  zlib1g-dev console-data dosbox)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

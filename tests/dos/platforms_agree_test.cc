@@ -203,6 +203,13 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
   std::string dosC_, dosD_, linuxC_, linuxD_;
 };
 
+size_t firstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return std::string::npos;
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return at;
+}
+
 std::optional<ScreenImage> imageOf(const std::optional<std::string>& bytes) {
   if (!bytes) return std::nullopt;
   return platform::parseScreenImage(std::vector<uint8_t>(bytes->begin(), bytes->end()));
@@ -223,7 +230,8 @@ TEST_P(PlatformsAgreeTest, SameScreenAndSameFiles) {
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(rowText(*dosScreen, row), rowText(*linuxScreen, row)) << "row " << row;
   }
-  EXPECT_EQ(dos.after, linux.after) << "colours or cursor differ";
+  EXPECT_EQ(firstDifference(*dos.after, linux.after.value_or("")), std::string::npos)
+      << "the images differ from this byte on (colours or cursor)";
 
   const std::pair<int, std::string> expected[] = {
       {20, scenario.row20}, {21, scenario.row21}, {23, scenario.row23}};
@@ -296,6 +304,19 @@ std::vector<Scenario> scenarios() {
   midnight.reportSecond = 400;
   midnight.row23 = kBottomStart + "Total backup time:  0 Hours 13 Minutes";
   all.push_back(midnight);
+
+  // Half minutes, where the exact rounding of the extended reals decides.
+  const std::pair<int, const char*> halfMinutes[] = {
+      {90, " 0 Hours  2 Minutes"},  {150, " 0 Hours  2 Minutes"}, {270, " 0 Hours  4 Minutes"},
+      {43230, "12 Hours  0 Minutes"}};
+  for (const auto& [elapsed, text] : halfMinutes) {
+    Scenario half = allEmpty;
+    half.name = "HalfMinute" + std::to_string(elapsed);
+    half.startSecond = 1000;
+    half.reportSecond = 1000 + elapsed;
+    half.row23 = kBottomStart + "Total backup time: " + text;
+    all.push_back(half);
+  }
 
   Scenario bottomRow = demonstration;
   bottomRow.name = "CursorOnTheBottomRow";

@@ -1,0 +1,32 @@
+#include "common/dos/bios_data-dos.h"
+#include "common/dos/cpu-dos.h"
+#include "common/dos/far_memory-dos.h"
+#include "common/platform.h"
+
+namespace kestrel {
+namespace platform {
+
+uint32_t timerTicksSinceMidnight() {
+  interruptsOff();
+  uint32_t ticks = peekDword(kBiosDataSegment, kTimerTicks);
+  interruptsOn();
+  return ticks;
+}
+
+// Counting changes rather than comparing counts keeps the wait right across midnight,
+// where the count starts again at 0.
+void waitClockTicks(uint8_t ticks) {
+  uint16_t last = peekWord(kBiosDataSegment, kTimerTicks);
+  for (uint8_t seen = 0; seen < ticks;) {
+    uint16_t now = peekWord(kBiosDataSegment, kTimerTicks);
+    if (now == last) {
+      waitForInterrupt();
+      continue;
+    }
+    last = now;
+    ++seen;
+  }
+}
+
+}  // namespace platform
+}  // namespace kestrel
