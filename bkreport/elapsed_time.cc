@@ -1,5 +1,7 @@
 #include "bkreport/elapsed_time.h"
 
+#include "bkreport/hours_and_minutes.h"
+
 namespace kestrel {
 namespace {
 
@@ -262,11 +264,9 @@ ElapsedTime elapsedTimeSince(long double stamp, int32_t nowSeconds, HeldFailure&
   int32_t elapsedSeconds = roundToInteger(nowSeconds - stamp, held);
 
   ElapsedTime elapsed;
-  long double hours = elapsedSeconds / 3600.0L;
-  elapsed.hours = static_cast<int32_t>(floorOf(hours));
-  long double minutes = (hours - elapsed.hours) * 60;
-  // Not carried into the hours: a remainder just short of an hour shows 60 minutes.
-  elapsed.minutes = static_cast<int32_t>(roundHalfEven(minutes));
+  HoursAndMinutes split = splitIntoHoursAndMinutes(elapsedSeconds);
+  elapsed.hours = split.hours;
+  elapsed.minutes = split.minutes;
 
   bool pluralHours = elapsed.hours > 1 || elapsed.hours == 0;
   elapsed.hoursLabel = pluralHours ? TextView("Hours") : TextView("Hour");

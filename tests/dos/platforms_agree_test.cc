@@ -308,6 +308,7 @@ std::vector<Scenario> scenarios() {
   // Half minutes, where the exact rounding of the extended reals decides.
   const std::pair<int, const char*> halfMinutes[] = {
       {90, " 0 Hours  2 Minutes"},  {150, " 0 Hours  2 Minutes"}, {270, " 0 Hours  4 Minutes"},
+      {1890, " 0 Hours 31 Minutes"}, {3870, " 1 Hour   5 Minutes"}, {7230, " 2 Hours  1 Minute "},
       {43230, "12 Hours  0 Minutes"}};
   for (const auto& [elapsed, text] : halfMinutes) {
     Scenario half = allEmpty;
