@@ -4,9 +4,9 @@
 set -euo pipefail
 
 # console-data: the VGA console font that bkscreen png draws with. dosbox: runs the DOS
-# programs for their tests.
+# programs for their tests. clang, libclang-rt-14-dev: the libFuzzer targets of fuzz/
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
-  zlib1g-dev console-data dosbox)
+  zlib1g-dev console-data dosbox clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

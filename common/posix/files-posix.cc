@@ -138,11 +138,13 @@ DosStatus createFile(const char* name, uint16_t* handle) {
   if (!resolved.ok()) return resolved;
   std::string path = host.path();
   struct stat existing;
-  if (statHost(path, &existing) == 0 && isReadOnlyFile(existing)) {
-    return DosStatus::dosError(kDosAccessDenied);
-  }
-  // O_NONBLOCK too: an existing FIFO nobody reads must not hold the program.
-  int descriptor = openHost(path, O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags);
+  const bool exists = statHost(path, &existing) == 0;
+  if (exists && isReadOnlyFile(existing)) return DosStatus::dosError(kDosAccessDenied);
+  // O_NONBLOCK too: an existing FIFO nobody reads must not hold the program. A new
+  // file is made only here: never through a dangling link, which points elsewhere.
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags | (exists ? 0 : O_EXCL);
+  int descriptor = openHost(path, flags);
+  if (descriptor < 0 && errno == EEXIST) return DosStatus::dosError(kDosAccessDenied);
   if (descriptor < 0) return statusForErrno(errno);
   rememberCreatedFile(host);
   return handleFor(descriptor, handle);

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace kestrel {
@@ -28,23 +29,26 @@ bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
 }
 
 // Reads no more than an image can use, so that a device such as /dev/zero ends too.
+// Never waits: a FIFO without a writer or a terminal without input is a damaged image.
 std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, size_t limit) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::vector<uint8_t> bytes(limit);
-  size_t done = 0;
-  while (done < limit) {
-    const ssize_t got = read(fd, bytes.data() + done, limit - done);
+  // Grown as bytes arrive: zeroing the largest image's worth up front touched 32 pages
+  // to read a 4 KB image.
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[4096];
+  while (bytes.size() < limit) {
+    const size_t wanted = std::min(sizeof chunk, limit - bytes.size());
+    const ssize_t got = read(fd, chunk, wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       close(fd);
       return std::nullopt;
     }
     if (got == 0) break;
-    done += static_cast<size_t>(got);
+    bytes.insert(bytes.end(), chunk, chunk + got);
   }
   close(fd);
-  bytes.resize(done);
   return bytes;
 }
 

@@ -291,7 +291,9 @@ TEST_F(BkreportTest, AnUnusableListEndsAfterTheBox) {
   }
   ASSERT_EQ(unlink(path("ERRLIST.TMP").c_str()), 0);
   for (bool asDirectory : {false, true}) {
-    if (asDirectory) ASSERT_EQ(mkdir(path("ERRLIST.TMP").c_str(), 0755), 0);
+    if (asDirectory) {
+      ASSERT_EQ(mkdir(path("ERRLIST.TMP").c_str(), 0755), 0);
+    }
     showScreen(numberedScreen(25, 13));
     ScreenImage image = reportAt(36000 + 60);
     EXPECT_EQ(rowText(image, 20), kTopLine);

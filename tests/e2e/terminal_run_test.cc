@@ -111,7 +111,9 @@ class TerminalRunTest : public ::testing::Test {
 
   void put(const std::string& name, const std::string& bytes, bool executable = false) {
     std::ofstream(directory_ + "/" + name, std::ios::binary) << bytes;
-    if (executable) ASSERT_EQ(chmod((directory_ + "/" + name).c_str(), 0755), 0);
+    if (executable) {
+      ASSERT_EQ(chmod((directory_ + "/" + name).c_str(), 0755), 0);
+    }
   }
 
   std::string contents(const std::string& name) {

@@ -1,0 +1,104 @@
+// The hot operations of the shared services, each on its own.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "common/console.h"
+#include "common/field_template.h"
+#include "common/posix/display_testing-posix.h"
+#include "common/posix/screen_image.h"
+#include "common/text.h"
+#include "common/text_file.h"
+
+namespace kestrel {
+namespace {
+
+constexpr int16_t kFile = 1;
+
+char inputDirectory[] = "/tmp/kestrel-bench-XXXXXX";
+bool inputDirectoryMade = false;
+
+// A batch-like file of `lines` lines of 60 bytes, in a directory of its own.
+void writeInputFile(int lines) {
+  if (!inputDirectoryMade) {
+    if (mkdtemp(inputDirectory) == nullptr || chdir(inputDirectory) != 0) abort();
+    inputDirectoryMade = true;
+  }
+  std::ofstream out("INPUT.TXT", std::ios::binary);
+  const std::string line = "backup c:\\data a: /s /b=\"C:\\LOGS\\NIGHTLY.CLG\" /v /x /y /z\r\n";
+  for (int i = 0; i < lines; ++i) out << line;
+}
+
+void BM_ReadLine(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  writeInputFile(lines);
+  for (auto _ : state) {
+    FileService files;
+    if (openForInput(files, kFile, "INPUT.TXT") != FileError::kNone) abort();
+    for (int i = 0; i < lines; ++i) {
+      Result<Text> line = readLine(files, kFile, LineEnds::kCarriageReturnOrLineFeed);
+      benchmark::DoNotOptimize(line);
+    }
+    (void)closeAll(files);
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.SetBytesProcessed(state.iterations() * lines * 60);
+}
+BENCHMARK(BM_ReadLine)->Arg(20)->Arg(10000);
+
+void BM_FindText(benchmark::State& state) {
+  std::string line(static_cast<size_t>(state.range(0)), 'x');
+  line += "/b=\"C:\\LOGS\\NIGHTLY.CLG\"";
+  TextView text(line.data(), static_cast<uint16_t>(line.size()));
+  for (auto _ : state) {
+    Result<int16_t> found = findText(1, text, "/b=\"");
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
+}
+BENCHMARK(BM_FindText)->Arg(60)->Arg(32000);
+
+void BM_ApplyTemplate(benchmark::State& state) {
+  for (auto _ : state) {
+    FieldTemplate warning = makeFieldTemplate(" *WARNING* ## error log \\                      \\");
+    Result<Text> count = applyTemplate(warning, 12.0L);
+    Result<Text> verdict = applyTemplate(warning, TextView("files contain messages."));
+    benchmark::DoNotOptimize(count);
+    benchmark::DoNotOptimize(verdict);
+  }
+}
+BENCHMARK(BM_ApplyTemplate);
+
+void neverBreak(void*) {}
+
+// One 80-cell row per call, so every fourth call past the bottom scrolls the screen.
+void BM_WriteText(benchmark::State& state) {
+  platform::useScreenImageDisplayForTesting(platform::blankScreenImage(25, 80));
+  Console console = takeOverConsole(ProgramEnd{neverBreak, nullptr});
+  const std::string row(80, '\xCD');
+  TextView text(row.data(), static_cast<uint16_t>(row.size()));
+  if (moveTo(console, 20, 1) != FileError::kNone) abort();
+  for (auto _ : state) writeText(console, text);
+  state.SetItemsProcessed(state.iterations());
+  platform::chooseDisplayAgainForTesting();
+}
+BENCHMARK(BM_WriteText);
+
+}  // namespace
+}  // namespace kestrel
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (kestrel::inputDirectoryMade) {
+    (void)unlink("INPUT.TXT");
+    (void)rmdir(kestrel::inputDirectory);
+  }
+  return 0;
+}

@@ -1,0 +1,43 @@
+# shellcheck shell=bash disable=SC2154
+# Measuring helpers for bench/run.sh, which sets $runs.
+
+# Median wall time of A and of B over $runs runs each, the ratio of the medians, and
+# with a count of items the time per item.
+compare() {
+  local label=$1 a=$2 b=$3 items=${4:-0} json
+  json=$(mktemp)
+  hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "$json" "$a" "$b" >/dev/null 2>&1
+  python3 - "$label" "$json" "$items" <<'PY'
+import json, sys
+label, path, items = sys.argv[1], sys.argv[2], int(sys.argv[3])
+a, b = (r["median"] for r in json.load(open(path))["results"])
+per = f", {a / items * 1e6:.2f} us / {b / items * 1e6:.2f} us per item" if items else ""
+print(f"{label}: {a * 1e3:.3f} ms / {b * 1e3:.3f} ms = {a / b:.2f}x{per}")
+PY
+  rm -f "$json"
+}
+
+# All system calls of one run, and per item.
+syscallsPerItem() {
+  local label=$1 items=$2 trace
+  shift 2
+  trace=$(mktemp)
+  strace -f -c -o "$trace" "$@" >/dev/null 2>&1
+  awk -v label="$label" -v items="$items" '$NF == "total" {
+    printf "%s: %d system calls, %.2f per item\n", label, $4, $4 / items }' "$trace"
+  rm -f "$trace"
+}
+
+sizes() {
+  local bin=$1 dos=$2 stripped
+  stripped=$(mktemp -d)
+  for program in bkstart bkreport; do
+    strip -o "$stripped/$program" "$bin/$program"
+    printf '%s: %d unstripped, %d stripped\n' "$program" \
+      "$(stat -c %s "$bin/$program")" "$(stat -c %s "$stripped/$program")"
+  done
+  for com in BKSTART.COM BKREPORT.COM; do
+    if [ -f "$dos/$com" ]; then printf '%s: %d\n' "$com" "$(stat -c %s "$dos/$com")"; fi
+  done
+  rm -rf "$stripped"
+}

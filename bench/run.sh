@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2030,SC2031  # each scenario sets the screen in its own subshell
+# Times both programs against reference commands on this machine, as ratios of medians,
+# and counts their system calls. On demand only; needs hyperfine, strace and python3.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-bench
+runs=${BENCH_RUNS:-30}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
+# The DOS programs only where the machine can build them.
+mapfile -t dosPrograms < <(ninja -C "$build" -t targets all 2>/dev/null | grep -oE "^dos/BK[A-Z]+\.COM" || true)
+cmake --build "$build" --target bkstart bkreport bkscreen do_nothing core_benchmark "${dosPrograms[@]}" >/dev/null
+bin=$build/bin
+# The same programs with the C++ runtime linked in, to show what loading it costs.
+static=$root/build-bench-static
+cmake -S "$root" -B "$static" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc" >/dev/null
+cmake --build "$static" --target bkstart bkreport >/dev/null
+work=$(mktemp -d /tmp/kestrel-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+source "$root/bench/scenarios.sh"
+source "$root/bench/measure.sh"
+
+echo "== typical run: 20-line batch file, three logs, screen image, real clock"
+typical=$work/typical
+makeTypicalRun "$typical" "$bin"
+(cd "$typical" && export KESTREL_SCREEN=$typical/screen.img &&
+  compare "bkstart vs do-nothing" "$bin/bkstart" "$bin/do_nothing" &&
+  compare "bkreport vs do-nothing" "$bin/bkreport" "$bin/do_nothing" &&
+  compare "bkstart, C++ runtime linked in, vs do-nothing" "$static/bin/bkstart" "$bin/do_nothing" &&
+  compare "bkreport, C++ runtime linked in, vs do-nothing" "$static/bin/bkreport" "$bin/do_nothing" &&
+  echo "a message in a log" >NIGHTLY.ELG &&
+  compare "bkreport with a warning (its beep waits 0.44 s) vs do-nothing" \
+    "$bin/bkreport" "$bin/do_nothing")
+
+echo "== bkreport over long lists vs the same check as a sh loop"
+for count in 1000 10000 100000; do
+  list=$work/list$count
+  makeLogList "$list" "$count"
+  (cd "$list" && export KESTREL_SCREEN=$list/screen.img &&
+    runs=$((count < 100000 ? runs : 10)) compare "bkreport vs sh, $count logs" "$bin/bkreport" \
+      "sh -c 'n=0; while read -r path; do [ -s \"\$path\" ] && n=\$((n+1)); done < list.txt; echo \$n'" "$count" &&
+    syscallsPerItem "bkreport, $count logs" "$count" "$bin/bkreport")
+done
+
+echo "== bkstart over a 10 MB batch file vs dd in 128-byte blocks"
+big=$work/big
+makeBigBatch "$big" "$bin" 10
+(cd "$big" && export KESTREL_SCREEN=$big/screen.img &&
+  runs=10 compare "bkstart vs dd bs=128, 10 MB" "$bin/bkstart" \
+    "dd if=nightly.bat of=/dev/null bs=128 status=none" &&
+  syscallsPerItem "bkstart, per 128-byte block of 10 MB" $((10 * 1024 * 1024 / 128)) "$bin/bkstart")
+
+echo "== sizes in bytes"
+sizes "$bin" "$build/dos"
+
+echo "== core operations (Google Benchmark, median of 5)"
+"$bin/core_benchmark" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep -E '_median'

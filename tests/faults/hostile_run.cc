@@ -1,0 +1,93 @@
+#include "tests/faults/hostile_run.h"
+
+#include <map>
+#include <set>
+
+#include "tests/e2e/program_run.h"
+#include "tests/faults/backup_scenarios.h"
+
+namespace kestrel {
+namespace faults {
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+std::string changeOutside(const Snapshot& before, const Snapshot& after,
+                          const std::string& allowedPrefix) {
+  std::set<std::string> names;
+  for (const auto& entry : before) names.insert(entry.first);
+  for (const auto& entry : after) names.insert(entry.first);
+  for (const std::string& name : names) {
+    if (name.rfind(allowedPrefix, 0) == 0) continue;
+    auto was = before.find(name), is = after.find(name);
+    if (was == before.end()) return "created " + name;
+    if (is == after.end()) return "removed " + name;
+    if (was->second != is->second) return "changed " + name;
+  }
+  return "";
+}
+
+std::string printable(const std::string& bytes) {
+  std::string shown;
+  for (unsigned char c : bytes.substr(0, 200)) {
+    shown += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+  }
+  return shown;
+}
+
+std::string outcomeFault(const Sandbox& box, const Expected& expected, const std::string& screen,
+                         const Snapshot& before) {
+  if (expected.kind == Expected::kListEntryKept) {
+    const Snapshot after = box.snapshot();
+    auto was = before.find("/w/ERRLIST.TMP"), is = after.find("/w/ERRLIST.TMP");
+    if (is == after.end()) return "the list's entry is gone";
+    return was->second == is->second ? "" : "the list's entry became " + printable(is->second);
+  }
+  if (expected.kind == Expected::kList) {
+    const std::string list = box.contents("ERRLIST.TMP").value_or("(none)");
+    return list == expected.list ? "" : "list is " + printable(list);
+  }
+  const std::optional<std::string> after = fileContents(box.screenPath());
+  const Report shown = reportShown(screen, after);
+  if (shown != expected.report) return std::string("screen shows ") + nameOf(shown);
+  if (!expected.text.empty() && !screenHolds(after, expected.text)) {
+    return "no row holds " + expected.text;
+  }
+  return "";
+}
+
+}  // namespace
+
+Expected listIs(const std::string& bytes) { return {Expected::kList, bytes}; }
+Expected listEntryKept() { return {Expected::kListEntryKept, ""}; }
+Expected reportIs(Report report, const std::string& text) {
+  return {Expected::kReport, "", report, text};
+}
+
+std::string hostileFault(const HostileCase& c) {
+  Sandbox box;
+  if (!box.ready()) return "no sandbox";
+  if (c.program == "bkstart") {
+    prepareForBkstart(box, demonstrationRun());
+  } else {
+    prepareForBkreport(box, demonstrationRun());
+  }
+  c.spoil(box);
+  const Snapshot before = box.snapshot();
+  const std::string screen = fileContents(box.screenPath()).value_or("");
+  e2e::Variables variables = box.variables(c.screen);
+  variables["LD_PRELOAD"] = e2e::fakeClockLibrary();
+  variables["FAKETIME"] = "2026-12-22 10:00:00";
+  variables["NO_FAKE_STAT"] = "1";  // file times do not matter, and faking them is slow
+  e2e::RunOutcome run =
+      e2e::runProgram(e2e::programPath(c.program), box.work(), variables, c.timeLimit);
+  if (!run.exited) return run.timedOut ? "hung" : "killed by a signal";
+  if (run.exitStatus != 0) return "exit status " + std::to_string(run.exitStatus);
+  if (!run.output.empty() || !run.errors.empty()) return "printed " + printable(run.output + run.errors);
+  const std::string stray = changeOutside(before, box.snapshot(), c.program == "bkstart" ? "/w/" : "/s/");
+  if (!stray.empty()) return stray;
+  return outcomeFault(box, c.expected, screen, before);
+}
+
+}  // namespace faults
+}  // namespace kestrel

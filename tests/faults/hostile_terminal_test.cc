@@ -1,0 +1,85 @@
+// bkreport with no screen image: in a terminal that never answers the cursor query it
+// still ends by itself; with no terminal at all it prints the report as plain text,
+// whatever control bytes the batch name carries.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_run.h"
+#include "tests/faults/backup_scenarios.h"
+#include "tests/faults/sandbox.h"
+#include "tests/faults/spawned_program.h"
+
+namespace kestrel {
+namespace faults {
+namespace {
+
+// A pseudo-terminal whose far end the test holds open and never answers.
+class SilentTerminal {
+ public:
+  SilentTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const char* name = ptsname(master_);
+    if (name != nullptr) slave_ = name;
+  }
+  ~SilentTerminal() {
+    if (master_ >= 0) close(master_);
+  }
+  const std::string& slave() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  std::string slave_;
+};
+
+class HostileTerminalTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileTerminalTest, ATerminalThatNeverAnswersDoesNotHoldTheProgram) {
+  SilentTerminal terminal;
+  if (terminal.slave().empty()) GTEST_SKIP() << "no pseudo-terminal to be had";
+  Sandbox box;
+  prepareForBkreport(box, demonstrationRun());
+  e2e::Variables variables = box.variables(false);
+  variables["TERM"] = "xterm";
+  const pid_t child = startProgram(e2e::programPath(GetParam()), box.work(), variables,
+                                   terminal.slave());
+  ASSERT_GT(child, 0);
+  bool timedOut = false;
+  const int status = awaitProgram(child, 20, &timedOut);
+  EXPECT_FALSE(timedOut) << "still waiting for the answer";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HostileTerminalTest, ::testing::Values("bkstart", "bkreport"));
+
+TEST(NoTerminalTest, TheReportIsPlainTextWhateverTheBatchNameHolds) {
+  Sandbox box;
+  prepareForBkreport(box, demonstrationRun());
+  box.put("ERRLIST.TMP", "\x1b[2J\x1b]0;title\x07\x9b" "31m\x90night.BAT\r\n");
+  const e2e::RunOutcome run =
+      e2e::runProgram(e2e::programPath("bkreport"), box.work(), box.variables(false));
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_NE(run.output.find("KESTREL Report"), std::string::npos);
+  EXPECT_NE(run.output.find("All error log files are empty."), std::string::npos);
+  // Glyphs only: no C0 control but the line ends, and no C1 control in UTF-8.
+  for (size_t at = 0; at < run.output.size(); ++at) {
+    const unsigned char byte = static_cast<unsigned char>(run.output[at]);
+    EXPECT_FALSE(byte < 0x20 && byte != '\n') << "control byte " << int(byte) << " at " << at;
+    const unsigned char next = at + 1 < run.output.size() ? run.output[at + 1] : 0;
+    EXPECT_FALSE(byte == 0xC2 && next >= 0x80 && next <= 0x9F) << "C1 control at " << at;
+  }
+}
+
+}  // namespace
+}  // namespace faults
+}  // namespace kestrel

@@ -1,0 +1,59 @@
+#include "tests/faults/spawned_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kestrel {
+namespace faults {
+namespace {
+
+[[noreturn]] void become(const std::string& program, const std::string& directory,
+                         const e2e::Variables& variables, const std::string& terminal) {
+  setsid();
+  int streams = open(terminal.empty() ? "/dev/null" : terminal.c_str(), O_RDWR);
+  if (!terminal.empty()) ioctl(streams, TIOCSCTTY, 0);  // the program's controlling terminal
+  for (int fd = 0; fd <= 2; ++fd) dup2(streams, fd);
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+  std::vector<char*> environment;
+  for (std::string& entry : entries) environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  execve(argv[0], argv, environment.data());
+  _exit(127);
+}
+
+}  // namespace
+
+pid_t startProgram(const std::string& program, const std::string& directory,
+                   const e2e::Variables& variables, const std::string& terminal) {
+  const pid_t child = fork();
+  if (child == 0) become(program, directory, variables, terminal);
+  return child;
+}
+
+int awaitProgram(pid_t child, double seconds, bool* timedOut) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  int status = 0;
+  *timedOut = false;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      *timedOut = true;
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status;
+}
+
+}  // namespace faults
+}  // namespace kestrel

@@ -1,0 +1,23 @@
+#ifndef KESTREL_TESTS_FAULTS_SPECIAL_FILES_H_
+#define KESTREL_TESTS_FAULTS_SPECIAL_FILES_H_
+
+#include <string>
+
+#include "tests/faults/sandbox.h"
+
+namespace kestrel {
+namespace faults {
+
+// Things other than a file that can stand where a program expects one.
+enum class Special { kDirectory, kFifo, kSocket, kDevZero, kDevTty, kDangling, kLoop };
+
+const char* nameOf(Special kind);
+
+// Puts `kind` under `name` in the work directory. A dangling link points into the
+// sandbox's sibling directory, so that following it would write outside.
+void makeSpecial(const Sandbox& box, const std::string& name, Special kind);
+
+}  // namespace faults
+}  // namespace kestrel
+
+#endif  // KESTREL_TESTS_FAULTS_SPECIAL_FILES_H_

@@ -1,0 +1,169 @@
+// Every system call that bkstart and bkreport make after their start-up fails once, on
+// its own, under strace; whatever fails, the program ends quietly with status 0 and the
+// work files are as before or a prefix of what the run writes.
+
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_run.h"
+#include "tests/faults/backup_scenarios.h"
+#include "tests/faults/parallel_map.h"
+#include "tests/faults/sandbox.h"
+#include "tests/faults/syscall_points.h"
+#include "tests/faults/work_file_rules.h"
+
+namespace kestrel {
+namespace faults {
+namespace {
+
+constexpr char kStrace[] = "/usr/bin/strace";
+// beginProgram's first act: what comes before it is the loader and libc.
+constexpr char kProgramStart[] = "rt_sigaction(SIGINT";
+
+using Snapshot = std::map<std::string, std::string>;
+
+struct Injected {
+  std::string outcome;  // a row of the table
+  std::string fault;    // empty when every rule held
+};
+
+struct ProgramUnderFaults {
+  std::string program;
+  const BackupScenario* scenario;
+  void (*prepare)(const Sandbox&, const BackupScenario&);
+};
+
+void PrintTo(const ProgramUnderFaults& p, std::ostream* os) {
+  *os << p.program << " on the " << p.scenario->name << " run";
+}
+
+std::string pointName(const InjectionPoint& point) {
+  return point.call.name + "#" + std::to_string(point.call.index) + "=" + point.error;
+}
+
+std::string runFault(const e2e::RunOutcome& run) {
+  if (!run.exited) return run.timedOut ? "hung" : "killed by a signal";
+  if (run.exitStatus != 0) return "exit status " + std::to_string(run.exitStatus);
+  if (!run.output.empty() || !run.errors.empty()) return "printed: " + run.output + run.errors;
+  return "";
+}
+
+// Entries that changed, other than those the program may write.
+std::string strayChanges(const Snapshot& before, const Snapshot& after,
+                         const std::set<std::string>& writable) {
+  std::set<std::string> names;
+  for (const auto& [name, what] : before) names.insert(name);
+  for (const auto& [name, what] : after) names.insert(name);
+  for (const std::string& name : names) {
+    if (writable.count(name) != 0) continue;
+    auto was = before.find(name), is = after.find(name);
+    if (was == before.end() || is == after.end() || was->second != is->second) {
+      return "changed " + name;
+    }
+  }
+  return "";
+}
+
+Injected judgeBkstart(const Sandbox& box, const BackupScenario& scenario, const Snapshot& before) {
+  const std::optional<std::string> stamp = box.contents("BATSTART");
+  const std::optional<std::string> list = box.contents("ERRLIST.TMP");
+  std::string fault = strayChanges(before, box.snapshot(), {"/w/BATSTART", "/w/ERRLIST.TMP"});
+  if (stamp != kOldStamp && !(stamp && isStampPrefix(*stamp))) fault = "stamp " + stamp.value_or("gone");
+  if (list != kOldList && !(list && isListPrefixAtWrite(*list, scenario.list))) {
+    fault = "list " + list.value_or("gone");
+  }
+  if (!fault.empty()) return {"", fault};
+  const bool stampWhole = stamp != kOldStamp && stamp->size() >= 5 && stamp->back() == '\n';
+  if (stamp == kOldStamp) return {"stamp and list as before", ""};
+  if (!stampWhole) return {"stamp cut short, list as before", ""};
+  if (list == kOldList) return {"new stamp, list as before", ""};
+  if (*list == listOf(scenario.list)) return {"new stamp, whole list", ""};
+  return {"new stamp, list cut short", ""};
+}
+
+Injected judgeBkreport(const Sandbox& box, const Snapshot& before, const std::string& drawn) {
+  std::string fault = strayChanges(before, box.snapshot(), {"/s/screen.img"});
+  if (!fault.empty()) return {"", fault};
+  const std::optional<std::string> screen = box.contents("../s/screen.img");
+  if (screen == before.at("/s/screen.img").substr(5)) return {"nothing drawn", ""};
+  if (screen == drawn) return {"whole report", ""};
+  return {"report cut short", ""};
+}
+
+class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
+ protected:
+  void SetUp() override {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  }
+
+  // The run without a fault: its system calls, and the screen it leaves.
+  std::vector<SyscallCall> record(std::string* drawn) {
+    const ProgramUnderFaults& p = GetParam();
+    Sandbox box;
+    p.prepare(box, *p.scenario);
+    const std::string transcript = box.root() + "/strace.txt";
+    e2e::RunOutcome run = e2e::runCommand(
+        {kStrace, "-f", "-o", transcript, e2e::programPath(p.program)}, box.work(),
+        box.variables(), 20);
+    EXPECT_EQ(runFault(run), "");
+    *drawn = box.contents("../s/screen.img").value_or("");
+    return callsAfter(fileContents(transcript).value_or(""), kProgramStart);
+  }
+
+  Injected inject(const InjectionPoint& point, const std::string& drawn) {
+    const ProgramUnderFaults& p = GetParam();
+    Sandbox box;
+    p.prepare(box, *p.scenario);
+    const Snapshot before = box.snapshot();
+    e2e::RunOutcome run = e2e::runCommand(injectingCommand(point, e2e::programPath(p.program)),
+                                          box.work(), box.variables(), 20);
+    std::string fault = runFault(run);
+    if (!fault.empty()) return {"", fault};
+    return p.program == "bkstart" ? judgeBkstart(box, *p.scenario, before)
+                                  : judgeBkreport(box, before, drawn);
+  }
+};
+
+TEST_P(SyscallFaultTest, EveryFailingCallEndsQuietlyWithTheFilesAsTheRulesLeaveThem) {
+  std::string drawn;
+  const std::vector<SyscallCall> calls = record(&drawn);
+  ASSERT_FALSE(calls.empty()) << "the recorded run has no calls after its start";
+  const std::vector<InjectionPoint> points = injectionPoints(calls);
+  const std::vector<Injected> results = parallelMap<Injected>(
+      points.size(), [&](size_t at) { return inject(points[at], drawn); });
+
+  std::map<std::string, int> table;
+  for (size_t at = 0; at < points.size(); ++at) {
+    EXPECT_EQ(results[at].fault, "") << pointName(points[at]);
+    ++table[results[at].fault.empty() ? results[at].outcome : "FAULT"];
+  }
+  std::ostringstream summary;
+  summary << GetParam().program << ", " << GetParam().scenario->name << ": " << calls.size()
+          << " calls, " << points.size() << " injections";
+  for (const auto& [outcome, count] : table) summary << "\n  " << count << "  " << outcome;
+  std::printf("%s\n", summary.str().c_str());
+  RecordProperty("injections", static_cast<int>(points.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SyscallFaultTest,
+    ::testing::Values(ProgramUnderFaults{"bkstart", &demonstrationRun(), prepareForBkstart},
+                      ProgramUnderFaults{"bkstart", &failingLogsRun(), prepareForBkstart},
+                      ProgramUnderFaults{"bkreport", &demonstrationRun(), prepareForBkreport},
+                      ProgramUnderFaults{"bkreport", &failingLogsRun(), prepareForBkreport}),
+    [](const ::testing::TestParamInfo<ProgramUnderFaults>& info) {
+      return info.param.program + (info.param.scenario == &demonstrationRun() ? "Demonstration"
+                                                                              : "FailingLogs");
+    });
+
+}  // namespace
+}  // namespace faults
+}  // namespace kestrel

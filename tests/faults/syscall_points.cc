@@ -1,0 +1,93 @@
+#include "tests/faults/syscall_points.h"
+
+#include <map>
+#include <sstream>
+
+namespace kestrel {
+namespace faults {
+namespace {
+
+// The name of the call a transcript line starts ("PID name(...") or nothing for the
+// lines strace adds ("+++ exited", "--- SIG", a resumed call).
+std::string callName(const std::string& line) {
+  // strace pads the process id with blanks to a fixed width.
+  size_t start = line.find(' ');
+  if (start == std::string::npos) return "";
+  start = line.find_first_not_of(' ', start);
+  if (start == std::string::npos) return "";
+  size_t end = line.find('(', start);
+  if (end == std::string::npos || end == start) return "";
+  std::string name = line.substr(start, end - start);
+  for (char c : name) {
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return "";
+  }
+  return name;
+}
+
+const std::map<std::string, std::vector<std::string>>& fittingErrors() {
+  static const std::map<std::string, std::vector<std::string>> table = {
+      {"openat", {"EACCES", "EMFILE", "ENOMEM", "EIO", "EINTR"}},
+      {"open", {"EACCES", "EMFILE", "ENOMEM", "EIO", "EINTR"}},
+      {"read", {"EIO", "EINTR", "ENOMEM"}},
+      {"write", {"EIO", "ENOSPC", "EINTR"}},
+      {"close", {"EIO", "EINTR"}},
+      {"newfstatat", {"EACCES", "ENOMEM", "EIO"}},
+      {"fstat", {"ENOMEM", "EIO"}},
+      {"statx", {"EACCES", "ENOMEM", "EIO"}},
+      {"getdents64", {"EIO", "ENOMEM"}},
+      {"lseek", {"EIO"}},
+      {"ftruncate", {"EIO", "EINTR", "EACCES"}},
+      {"fcntl", {"EINTR", "EACCES"}},
+      {"getcwd", {"ENOMEM", "EACCES"}},
+      {"ioctl", {"EIO", "EINTR"}},
+      {"poll", {"EINTR", "ENOMEM"}},
+      {"clock_nanosleep", {"EINTR"}},
+      {"ppoll", {"EINTR", "ENOMEM"}},
+      {"mmap", {"ENOMEM"}},
+      {"unlink", {"EIO", "EACCES"}},
+      {"rename", {"EIO", "EACCES"}},
+      {"readlink", {"EIO", "EACCES"}},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::vector<SyscallCall> callsAfter(const std::string& transcript, const std::string& marker) {
+  std::vector<SyscallCall> calls;
+  std::map<std::string, int> seen;
+  bool started = false;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string name = callName(line);
+    if (name.empty()) continue;
+    const int index = ++seen[name];
+    if (!started && line.find(marker) == std::string::npos) continue;
+    started = true;
+    calls.push_back({name, index});
+  }
+  return calls;
+}
+
+std::vector<std::string> errorsFitting(const std::string& syscall) {
+  auto found = fittingErrors().find(syscall);
+  return found == fittingErrors().end() ? std::vector<std::string>{} : found->second;
+}
+
+std::vector<InjectionPoint> injectionPoints(const std::vector<SyscallCall>& calls) {
+  std::vector<InjectionPoint> points;
+  for (const SyscallCall& call : calls) {
+    for (const std::string& error : errorsFitting(call.name)) points.push_back({call, error});
+  }
+  return points;
+}
+
+std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program) {
+  const std::string& name = point.call.name;
+  return {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=" + name,
+          "-e", "inject=" + name + ":error=" + point.error + ":when=" + std::to_string(point.call.index),
+          program};
+}
+
+}  // namespace faults
+}  // namespace kestrel

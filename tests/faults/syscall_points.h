@@ -1,0 +1,40 @@
+#ifndef KESTREL_TESTS_FAULTS_SYSCALL_POINTS_H_
+#define KESTREL_TESTS_FAULTS_SYSCALL_POINTS_H_
+
+#include <string>
+#include <vector>
+
+namespace kestrel {
+namespace faults {
+
+// One system call of a recorded run: its name and which of the run's calls of that
+// name it was, counted from 1 as strace's `when=` counts them.
+struct SyscallCall {
+  std::string name;
+  int index = 0;
+};
+
+// One injection: that call fails with `error` (an errno name).
+struct InjectionPoint {
+  SyscallCall call;
+  std::string error;
+};
+
+// The calls of a `strace -f -o` transcript from the program's own start on: the
+// first line holding `marker` (everything before it belongs to the loader and libc).
+std::vector<SyscallCall> callsAfter(const std::string& transcript, const std::string& marker);
+
+// The errors that the call can really report, from EIO, ENOSPC, EACCES, ENOMEM, EINTR
+// and EMFILE; none for calls that do not fail or end the process. brk is left out: the
+// kernel never answers it with an error, so libc takes an injected one for a new break.
+std::vector<std::string> errorsFitting(const std::string& syscall);
+
+std::vector<InjectionPoint> injectionPoints(const std::vector<SyscallCall>& calls);
+
+// The strace command line that makes exactly that call fail.
+std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program);
+
+}  // namespace faults
+}  // namespace kestrel
+
+#endif  // KESTREL_TESTS_FAULTS_SYSCALL_POINTS_H_
