@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit, end-to-end, DOSBox and fault tests,
 # the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# minute of each fuzz target on its seed corpus.
+# few seconds of each fuzz target on its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
@@ -15,4 +15,4 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
 
 scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKESTREL_FUZZ=ON
-ctest --test-dir build-fuzz --output-on-failure -L fuzz
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
