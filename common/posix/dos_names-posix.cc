@@ -124,10 +124,24 @@ const DirectoryListing& listingFor(const std::string& directory, const std::stri
   return listing;
 }
 
+bool entryExists(const std::string& directory, std::string_view component) {
+  std::string path = directory;
+  appendComponent(&path, component);
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
 // The host's spelling of `component` in `directory`, or the component as given, with
 // `missing` set, when no entry matches.
 DosStatus hostSpelling(const std::string& directory, std::string_view component,
                        std::string* spelling, bool* missing) {
+  // The name as given is the byte-order first spelling of its fold: when it is there,
+  // a directory not listed yet need not be read at all.
+  if (listings().count(directory) == 0 && entryExists(directory, component)) {
+    *spelling = std::string(component);
+    *missing = false;
+    return DosStatus::success();
+  }
   std::string fold = foldedName(component);
   const DirectoryListing& listing = listingFor(directory, fold);
   *spelling = std::string(component);
