@@ -12,11 +12,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH
 mapfile -t dosPrograms < <(ninja -C "$build" -t targets all 2>/dev/null | grep -oE "^dos/BK[A-Z]+\.COM" || true)
 cmake --build "$build" --target bkstart bkreport bkscreen do_nothing core_benchmark "${dosPrograms[@]}" >/dev/null
 bin=$build/bin
-# The same programs with the C++ runtime linked in, to show what loading it costs.
-static=$root/build-bench-static
-cmake -S "$root" -B "$static" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  "-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc" >/dev/null
-cmake --build "$static" --target bkstart bkreport >/dev/null
 work=$(mktemp -d /tmp/kestrel-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,8 +24,6 @@ makeTypicalRun "$typical" "$bin"
 (cd "$typical" && export KESTREL_SCREEN=$typical/screen.img &&
   compare "bkstart vs do-nothing" "$bin/bkstart" "$bin/do_nothing" &&
   compare "bkreport vs do-nothing" "$bin/bkreport" "$bin/do_nothing" &&
-  compare "bkstart, C++ runtime linked in, vs do-nothing" "$static/bin/bkstart" "$bin/do_nothing" &&
-  compare "bkreport, C++ runtime linked in, vs do-nothing" "$static/bin/bkreport" "$bin/do_nothing" &&
   echo "a message in a log" >NIGHTLY.ELG &&
   compare "bkreport with a warning (its beep waits 0.44 s) vs do-nothing" \
     "$bin/bkreport" "$bin/do_nothing")

@@ -1,10 +1,10 @@
 #include "common/posix/environment-posix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include "common/posix/words-posix.h"
 
 extern char** environ;
 
@@ -23,6 +23,17 @@ EnvironmentVariables currentVariables() {
   return variables;
 }
 
+std::string firstLineOf(const char* path) {
+  std::string line;
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return line;
+  char buffer[1024];
+  ssize_t got = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (got > 0) line.assign(buffer, static_cast<size_t>(got));
+  return line.substr(0, line.find('\n'));
+}
+
 std::vector<TerminalDevice> currentTerminals() {
   std::vector<TerminalDevice> terminals;
   for (int fd = 0; fd <= 2; ++fd) {
@@ -31,12 +42,8 @@ std::vector<TerminalDevice> currentTerminals() {
       terminals.push_back(decodeDeviceNumber(status.st_rdev));
     }
   }
-  std::ifstream stat("/proc/self/stat");
-  std::string line;
-  if (std::getline(stat, line)) {
-    const std::optional<uint64_t> number = terminalNumberFromStat(line);
-    if (number && *number != 0) terminals.push_back(decodeDeviceNumber(*number));
-  }
+  const std::optional<uint64_t> number = terminalNumberFromStat(firstLineOf("/proc/self/stat"));
+  if (number && *number != 0) terminals.push_back(decodeDeviceNumber(*number));
   return terminals;
 }
 
@@ -59,12 +66,16 @@ std::optional<uint64_t> terminalNumberFromStat(std::string_view statLine) {
   // The command name in parentheses may hold spaces and parentheses of its own.
   const size_t nameEnd = statLine.rfind(')');
   if (nameEnd == std::string_view::npos) return std::nullopt;
-  std::istringstream fields(std::string(statLine.substr(nameEnd + 1)));
-  std::string state;
-  long long parent, group, session, terminal;
-  if (!(fields >> state >> parent >> group >> session >> terminal)) return std::nullopt;
+  // The state, the parent, the group, the session, then tty_nr.
+  const std::vector<std::string_view> fields = wordsOf(statLine.substr(nameEnd + 1));
+  if (fields.size() < 5) return std::nullopt;
+  for (size_t i = 1; i < 4; ++i) {
+    if (!wholeNumberOf(fields[i])) return std::nullopt;
+  }
+  const std::optional<long long> terminal = wholeNumberOf(fields[4]);
+  if (!terminal) return std::nullopt;
   // tty_nr is printed as a signed int.
-  return static_cast<uint64_t>(static_cast<uint32_t>(terminal));
+  return static_cast<uint64_t>(static_cast<uint32_t>(*terminal));
 }
 
 }  // namespace platform

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/posix/child_process-posix.h"
 #include "common/posix/cp437.h"
+
+#include "common/posix/words-posix.h"
 
 namespace kestrel {
 namespace platform {
@@ -25,11 +26,15 @@ struct PaneGeometry {
 };
 
 std::optional<PaneGeometry> parseGeometry(std::string_view text) {
-  std::istringstream fields{std::string(text)};
-  PaneGeometry geometry;
-  if (!(fields >> geometry.height >> geometry.width >> geometry.cursorX >> geometry.cursorY)) {
-    return std::nullopt;
+  const std::vector<std::string_view> fields = wordsOf(text);
+  if (fields.size() < 4) return std::nullopt;
+  unsigned long numbers[4];
+  for (size_t i = 0; i < 4; ++i) {
+    const std::optional<long long> number = wholeNumberOf(fields[i]);
+    if (!number || *number < 0) return std::nullopt;
+    numbers[i] = static_cast<unsigned long>(*number);
   }
+  PaneGeometry geometry{numbers[0], numbers[1], numbers[2], numbers[3]};
   if (geometry.height == 0 || geometry.width == 0) return std::nullopt;
   return geometry;
 }
