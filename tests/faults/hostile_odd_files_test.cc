@@ -10,7 +10,7 @@
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"
 #include "tests/faults/parallel_map.h"
-#include "tests/faults/special_files.h"
+#include "tests/faults/odd_files.h"
 #include "tests/faults/work_file_rules.h"
 
 namespace kestrel {
