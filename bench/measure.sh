@@ -17,6 +17,21 @@ PY
   rm -f "$json"
 }
 
+# A program's start-up against the do-nothing floor and against the same work done
+# directly, the three taken in turn run after run: a shared machine's load drifts, and
+# the ratios of a few hundred microseconds would drift with it.
+startUp() {
+  local label=$1 program=$2 work=$3 times
+  mapfile -t times < <("$bin/alternate" "$((runs * 10))" 20 -- \
+    "$program" \; "$bin/do_nothing" \; "$bin/same_work" "$work")
+  python3 - "$label" "${times[@]}" <<'PY'
+import sys
+label, (a, floor, same) = sys.argv[1], map(float, sys.argv[2:5])
+print(f"{label}: {a:.3f} ms; do-nothing {floor:.3f} ms = {a / floor:.2f}x;"
+      f" the same work in C {same:.3f} ms = {a / same:.2f}x")
+PY
+}
+
 # All system calls of one run, and per item.
 syscallsPerItem() {
   local label=$1 items=$2 trace

@@ -10,7 +10,7 @@ runs=${BENCH_RUNS:-30}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
 # The DOS programs only where the machine can build them.
 mapfile -t dosPrograms < <(ninja -C "$build" -t targets all 2>/dev/null | grep -oE "^dos/BK[A-Z]+\.COM" || true)
-cmake --build "$build" --target bkstart bkreport bkscreen do_nothing core_benchmark "${dosPrograms[@]}" >/dev/null
+cmake --build "$build" --target bkstart bkreport bkscreen do_nothing same_work alternate core_benchmark "${dosPrograms[@]}" >/dev/null
 bin=$build/bin
 work=$(mktemp -d /tmp/kestrel-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -18,15 +18,28 @@ trap 'rm -rf "$work"' EXIT
 source "$root/bench/scenarios.sh"
 source "$root/bench/measure.sh"
 
-echo "== typical run: 20-line batch file, three logs, screen image, real clock"
-typical=$work/typical
-makeTypicalRun "$typical" "$bin"
-(cd "$typical" && export KESTREL_SCREEN=$typical/screen.img &&
-  compare "bkstart vs do-nothing" "$bin/bkstart" "$bin/do_nothing" &&
-  compare "bkreport vs do-nothing" "$bin/bkreport" "$bin/do_nothing" &&
+# The typical run twice: where the work directory is (often a journalling disk, where
+# replacing a file costs more than starting a process), and in memory where there is
+# a tmpfs, which leaves the programs' own share.
+typicalRun() {
+  local where=$1 dir=$2
+  echo "== typical run ($where): 20-line batch file, three logs, screen image, real clock"
+  makeTypicalRun "$dir" "$bin"
+  cp "$dir/screen.img" "$dir/report.img"
+  (cd "$dir" &&
+    KESTREL_SCREEN=$dir/screen.img startUp "bkstart" "$bin/bkstart" start &&
+    KESTREL_SCREEN=$dir/report.img startUp "bkreport, all logs empty" "$bin/bkreport" report)
+}
+typicalRun "work directory in $(df -PT "$work" | awk 'NR == 2 { print $2 }')" "$work/typical"
+if [ -d /dev/shm ] && [ "$(df -PT /dev/shm | awk 'NR == 2 { print $2 }')" = tmpfs ]; then
+  memory=$(mktemp -d /dev/shm/kestrel-bench.XXXXXX)
+  trap 'rm -rf "$work" "$memory"' EXIT
+  typicalRun "work directory in tmpfs" "$memory/typical"
+fi
+(cd "$work/typical" && export KESTREL_SCREEN=$work/typical/report.img &&
   echo "a message in a log" >NIGHTLY.ELG &&
   compare "bkreport with a warning (its beep waits 0.44 s) vs do-nothing" \
-    "$bin/bkreport" "$bin/do_nothing")
+    "$bin/bkreport" "$bin/do_nothing" && : >NIGHTLY.ELG)
 
 echo "== bkreport over long lists vs the same check as a sh loop"
 for count in 1000 10000 100000; do

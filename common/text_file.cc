@@ -183,8 +183,17 @@ FileError writeBytes(TextFile& file, const void* bytes, uint16_t count) {
   return written < count ? FileError::kDiskFull : FileError::kNone;
 }
 
-FileError endLineOf(TextFile& file) {
+// A line that fits the (otherwise unused) block of an output file goes out in one
+// write, so that it reaches the file whole or not at all.
+FileError writeLineOf(TextFile& file, const char* bytes, uint16_t length) {
   static const uint8_t kLineEnd[2] = {kCarriageReturn, kLineFeed};
+  if (length <= kBlockSize - 2) {
+    for (uint16_t i = 0; i < length; ++i) file.block[i] = static_cast<uint8_t>(bytes[i]);
+    file.block[length] = kCarriageReturn;
+    file.block[length + 1] = kLineFeed;
+    return writeBytes(file, file.block, static_cast<uint16_t>(length + 2));
+  }
+  RETURN_IF_FAILED(writeBytes(file, bytes, length));
   return writeBytes(file, kLineEnd, 2);
 }
 
@@ -255,17 +264,14 @@ Result<long double> sizeOf(FileService& files, int16_t number) {
 
 FileError writeLine(FileService& files, int16_t number, TextView text) {
   ASSIGN_OR_RETURN(TextFile* file, findOutput(files, number));
-  // A write of no bytes would cut the file where it stands.
-  if (text.length > 0) RETURN_IF_FAILED(writeBytes(*file, text.data, text.length));
-  return endLineOf(*file);
+  return writeLineOf(*file, text.data, text.length);
 }
 
 FileError writeNumber(FileService& files, int16_t number, long double value) {
   ASSIGN_OR_RETURN(TextFile* file, findOutput(files, number));
   NumberText text;
   RETURN_IF_FAILED(formatNumber(value, text));
-  RETURN_IF_FAILED(writeBytes(*file, text.bytes, text.length));
-  return endLineOf(*file);
+  return writeLineOf(*file, text.bytes, text.length);
 }
 
 FileError closeFile(FileService& files, int16_t number) {

@@ -136,6 +136,18 @@ TEST_F(TextFileTest, WritingPutsOutExactBytesWithLineEnds) {
   EXPECT_FALSE(exists("ErrList.tmp"));
 }
 
+TEST_F(TextFileTest, LinesOfEveryLengthGoOutWhole) {
+  ASSERT_EQ(openForOutput(files_, 2, "LINES"), FileError::kNone);
+  std::string expected;
+  for (size_t length : {125u, 126u, 127u, 128u, 300u, 32750u}) {
+    const std::string line(length, static_cast<char>('a' + length % 26));
+    EXPECT_EQ(writeLine(files_, 2, view(line)), FileError::kNone) << length;
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(closeFile(files_, 2), FileError::kNone);
+  EXPECT_EQ(contents("LINES"), expected);
+}
+
 TEST_F(TextFileTest, OutputEmptiesAnExistingFileAndCreatesAMissingOne) {
   put("BATSTART", "a much longer earlier content\r\n");
   ASSERT_EQ(openForOutput(files_, 1, "batstart"), FileError::kNone);

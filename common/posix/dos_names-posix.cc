@@ -124,20 +124,25 @@ const DirectoryListing& listingFor(const std::string& directory, const std::stri
   return listing;
 }
 
-bool entryExists(const std::string& directory, std::string_view component) {
+// `found` takes the entry's status when it is no symbolic link, and so its own.
+bool entryExists(const std::string& directory, std::string_view component,
+                 std::optional<struct stat>* found) {
   std::string path = directory;
   appendComponent(&path, component);
   struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  if (found != nullptr && !S_ISLNK(info.st_mode)) *found = info;
+  return true;
 }
 
 // The host's spelling of `component` in `directory`, or the component as given, with
 // `missing` set, when no entry matches.
 DosStatus hostSpelling(const std::string& directory, std::string_view component,
-                       std::string* spelling, bool* missing) {
+                       std::string* spelling, bool* missing,
+                       std::optional<struct stat>* found = nullptr) {
   // The name as given is the byte-order first spelling of its fold: when it is there,
   // a directory not listed yet need not be read at all.
-  if (listings().count(directory) == 0 && entryExists(directory, component)) {
+  if (listings().count(directory) == 0 && entryExists(directory, component, found)) {
     *spelling = std::string(component);
     *missing = false;
     return DosStatus::success();
@@ -173,13 +178,13 @@ DosStatus enterDirectory(std::string* directory, std::string_view component) {
 }
 
 DosStatus fileSpelling(const std::string& directory, std::string_view component,
-                       std::string* file) {
+                       std::string* file, std::optional<struct stat>* found) {
   if (isDotOrDotDot(component)) {
     *file = std::string(component);
     return DosStatus::success();
   }
   bool missing = false;  // a missing file is the host's to report, or to create
-  return hostSpelling(directory, component, file, &missing);
+  return hostSpelling(directory, component, file, &missing, found);
 }
 
 DosStatus currentDirectory(std::string* directory) {
@@ -261,8 +266,9 @@ DosStatus resolveDosName(const char* name, HostName* host) {
 
   host->directory = directory;
   host->file.clear();
+  host->found.reset();
   if (endsInDirectory) return DosStatus::success();
-  return fileSpelling(host->directory, components.back(), &host->file);
+  return fileSpelling(host->directory, components.back(), &host->file, &host->found);
 }
 
 void rememberCreatedFile(const HostName& host) {

@@ -1,6 +1,9 @@
 #ifndef KESTREL_COMMON_POSIX_DOS_NAMES_POSIX_H_
 #define KESTREL_COMMON_POSIX_DOS_NAMES_POSIX_H_
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
 #include "common/platform.h"
@@ -13,6 +16,7 @@ struct HostName {
   std::string directory;  // absolute; every component spelt as the host spells it
   std::string file;       // the host's spelling if the file exists, else the name as given;
                           // empty when the DOS name ends in a separator or a bare drive
+  std::optional<struct stat> found;  // the file's status, when finding it showed that
   std::string path() const;
 };
 

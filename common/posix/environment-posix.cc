@@ -49,7 +49,14 @@ std::vector<TerminalDevice> currentTerminals() {
 
 }  // namespace
 
-Environment currentEnvironment() { return Environment{currentVariables(), currentTerminals()}; }
+Environment currentEnvironment() {
+  Environment environment{currentVariables(), {}};
+  // A named screen image is chosen before any terminal: they need not be looked for.
+  if (variableOf(environment.variables, "KESTREL_SCREEN").empty()) {
+    environment.terminals = currentTerminals();
+  }
+  return environment;
+}
 
 std::string variableOf(const EnvironmentVariables& variables, const std::string& name) {
   const auto found = variables.find(name);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "common/platform.h"
 #include "common/posix/dos_errors-posix.h"
@@ -28,20 +29,58 @@ bool isReadOnlyFile(const struct stat& info) {
 // A file and not a device, in DOS's sense.
 bool isDiskFile(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode); }
 
+// A disk file's position is kept here and given with every read and write (pread,
+// pwrite), so that the explicit positioning before each block costs no call of its own.
+// Devices, and handles this layer did not open, use the host's own position.
+struct KeptPosition {
+  bool kept = false;
+  bool forWriting = false;
+  off_t position = 0;
+};
+
+std::vector<KeptPosition>& keptPositions() {
+  static std::vector<KeptPosition> byHandle;
+  return byHandle;
+}
+
+KeptPosition* keptPositionOf(uint16_t handle) {
+  std::vector<KeptPosition>& kept = keptPositions();
+  if (handle >= kept.size() || !kept[handle].kept) return nullptr;
+  return &kept[handle];
+}
+
+void keepPosition(uint16_t handle, bool forWriting) {
+  std::vector<KeptPosition>& kept = keptPositions();
+  if (handle >= kept.size()) kept.resize(handle + 1u);
+  kept[handle] = KeptPosition{true, forWriting, 0};
+}
+
+void forgetPosition(uint16_t handle) {
+  if (KeptPosition* kept = keptPositionOf(handle)) *kept = KeptPosition{};
+}
+
 int openHost(const std::string& path, int flags) {
   return retryInterrupted([&] { return open(path.c_str(), flags, 0666); });
 }
 
-int statHost(const std::string& path, struct stat* info) {
+// What resolving the name found is the answer when it had to look at the file itself.
+int statHost(const HostName& host, const std::string& path, struct stat* info) {
+  if (host.found) {
+    *info = *host.found;
+    return 0;
+  }
   return retryInterrupted([&] { return stat(path.c_str(), info); });
 }
 
-DosStatus handleFor(int descriptor, uint16_t* handle) {
+// `diskFile`: what was found at the name is a file, not a device.
+DosStatus handleFor(int descriptor, bool diskFile, Access access, uint16_t* handle) {
   if (descriptor > 0xFFFF) {
     close(descriptor);
     return DosStatus::dosError(kDosTooManyOpenFiles);
   }
   *handle = static_cast<uint16_t>(descriptor);
+  forgetPosition(*handle);
+  if (diskFile) keepPosition(*handle, access == Access::kWriteOnly);
   return DosStatus::success();
 }
 
@@ -84,6 +123,14 @@ bool inputWaiting(uint16_t handle, const struct stat& info) {
 
 // How DOS shortens a file: a write of no bytes ends it at the current position.
 DosStatus cutAtCurrentPosition(uint16_t handle) {
+  if (KeptPosition* kept = keptPositionOf(handle)) {
+    if (!kept->forWriting) return DosStatus::dosError(kDosAccessDenied);
+    if (retryInterrupted([&] { return ftruncate(handle, kept->position); }) == 0) {
+      return DosStatus::success();
+    }
+    if (errno != EINVAL) return statusForHandleErrno(handle, errno);
+    forgetPosition(handle);  // no longer a plain file: ask the host as for any handle
+  }
   struct stat info;
   if (fstat(handle, &info) != 0) return statusForErrno(errno);
   if (!S_ISREG(info.st_mode)) return DosStatus::success();  // a device has no end to move
@@ -124,12 +171,12 @@ DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   if (!resolved.ok()) return resolved;
   std::string path = host.path();
   struct stat info;
-  if (statHost(path, &info) != 0) return statusForErrno(errno);
+  if (statHost(host, path, &info) != 0) return statusForErrno(errno);
   DosStatus refused = refusalToOpen(info, access);
   if (!refused.ok()) return refused;
   int descriptor = openResolved(path, info, access);
   if (descriptor < 0) return statusForErrno(errno);
-  return handleFor(descriptor, handle);
+  return handleFor(descriptor, S_ISREG(info.st_mode), access, handle);
 }
 
 DosStatus createFile(const char* name, uint16_t* handle) {
@@ -138,7 +185,7 @@ DosStatus createFile(const char* name, uint16_t* handle) {
   if (!resolved.ok()) return resolved;
   std::string path = host.path();
   struct stat existing;
-  const bool exists = statHost(path, &existing) == 0;
+  const bool exists = statHost(host, path, &existing) == 0;
   if (exists && isReadOnlyFile(existing)) return DosStatus::dosError(kDosAccessDenied);
   // O_NONBLOCK too: an existing FIFO nobody reads must not hold the program. A new
   // file is made only here: never through a dangling link, which points elsewhere.
@@ -147,18 +194,30 @@ DosStatus createFile(const char* name, uint16_t* handle) {
   if (descriptor < 0 && errno == EEXIST) return DosStatus::dosError(kDosAccessDenied);
   if (descriptor < 0) return statusForErrno(errno);
   rememberCreatedFile(host);
-  return handleFor(descriptor, handle);
+  return handleFor(descriptor, !exists || S_ISREG(existing.st_mode), Access::kWriteOnly, handle);
 }
 
 DosStatus closeHandle(uint16_t handle) {
   // Interrupted or not, the host has let go of the descriptor: closing again could hit
   // one opened meanwhile.
+  forgetPosition(handle);
   if (close(handle) == 0 || errno == EINTR) return DosStatus::success();
   return statusForErrno(errno);
 }
 
 DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* bytesRead) {
   *bytesRead = 0;
+  KeptPosition* kept = keptPositionOf(handle);
+  if (kept != nullptr) {
+    ssize_t got = retryInterrupted([&] { return pread(handle, buffer, count, kept->position); });
+    if (got >= 0) {
+      kept->position += got;
+      *bytesRead = static_cast<uint16_t>(got);
+      return DosStatus::success();
+    }
+    if (errno != ESPIPE) return statusForHandleErrno(handle, errno);
+    forgetPosition(handle);  // swapped for a device since it was looked at
+  }
   ssize_t got = retryInterrupted([&] { return read(handle, buffer, count); });
   if (got >= 0) {
     *bytesRead = static_cast<uint16_t>(got);
@@ -173,10 +232,19 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
   *bytesWritten = 0;
   if (count == 0) return cutAtCurrentPosition(handle);
   const char* bytes = static_cast<const char*>(data);
+  KeptPosition* kept = keptPositionOf(handle);
   size_t stored = 0;
   while (stored < count) {
-    ssize_t put = write(handle, bytes + stored, count - stored);
+    ssize_t put = kept != nullptr
+                      ? pwrite(handle, bytes + stored, count - stored, kept->position)
+                      : write(handle, bytes + stored, count - stored);
+    if (put < 0 && errno == ESPIPE && kept != nullptr) {
+      forgetPosition(handle);
+      kept = nullptr;
+      continue;
+    }
     if (put > 0) {
+      if (kept != nullptr) kept->position += put;
       stored += static_cast<size_t>(put);
     } else if (put < 0 && errno == EINTR) {
       continue;
@@ -193,7 +261,16 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
 
 DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* position) {
   *position = 0;
+  KeptPosition* kept = keptPositionOf(handle);
+  if (kept != nullptr && from != SeekFrom::kEnd) {
+    const off_t reached = (from == SeekFrom::kStart ? 0 : kept->position) + offset;
+    if (reached < 0) return statusForErrno(EINVAL);
+    kept->position = reached;
+    *position = static_cast<uint32_t>(reached);
+    return DosStatus::success();
+  }
   off_t reached = lseek(handle, offset, whenceOf(from));
+  if (reached >= 0 && kept != nullptr) kept->position = reached;
   if (reached >= 0) {
     *position = static_cast<uint32_t>(reached);
     return DosStatus::success();

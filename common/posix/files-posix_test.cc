@@ -239,6 +239,41 @@ TEST_F(DosFilesTest, SeekReportsThePositionReached) {
   EXPECT_EQ(closeHandle(handle), kOk);
 }
 
+TEST_F(DosFilesTest, ReadsAndWritesGoWhereTheSeeksPutThem) {
+  uint16_t output = opened("NOTES.TXT", Access::kWriteOnly);
+  uint32_t position = 0;
+  uint16_t written = 0;
+  ASSERT_EQ(seekHandle(output, 4, SeekFrom::kStart, &position), kOk);
+  ASSERT_EQ(writeHandle(output, "XY", 2, &written), kOk);
+  ASSERT_EQ(seekHandle(output, -3, SeekFrom::kCurrent, &position), kOk);
+  EXPECT_EQ(position, 3u);
+  ASSERT_EQ(writeHandle(output, "Z", 1, &written), kOk);
+  ASSERT_EQ(seekHandle(output, 0, SeekFrom::kEnd, &position), kOk);
+  EXPECT_EQ(position, 6u);
+  ASSERT_EQ(writeHandle(output, "!", 1, &written), kOk);
+  ASSERT_EQ(seekHandle(output, 9, SeekFrom::kStart, &position), kOk);
+  ASSERT_EQ(writeHandle(output, "?", 1, &written), kOk);
+  EXPECT_EQ(contentOf("notes.txt"), std::string("abcZXY!\0\0?", 10));
+
+  uint16_t input = opened("NOTES.TXT", Access::kReadOnly);
+  char buffer[4];
+  uint16_t got = 0;
+  ASSERT_EQ(readHandle(input, buffer, 2, &got), kOk);
+  ASSERT_EQ(seekHandle(input, 1, SeekFrom::kCurrent, &position), kOk);
+  ASSERT_EQ(readHandle(input, buffer + 2, 2, &got), kOk);
+  EXPECT_EQ(std::string(buffer, 4), "abZX");
+  ASSERT_EQ(seekHandle(input, -1, SeekFrom::kEnd, &position), kOk);
+  EXPECT_EQ(readAll(input), "?");
+  EXPECT_EQ(readAll(input), "");
+
+  // The cut falls at the output's own position, whatever the input did meanwhile.
+  ASSERT_EQ(seekHandle(output, 2, SeekFrom::kStart, &position), kOk);
+  ASSERT_EQ(writeHandle(output, "", 0, &written), kOk);
+  EXPECT_EQ(closeHandle(output), kOk);
+  EXPECT_EQ(closeHandle(input), kOk);
+  EXPECT_EQ(contentOf("notes.txt"), "ab");
+}
+
 TEST_F(DosFilesTest, FullDiskStoresNothingWithoutFailing) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this host";
   uint16_t handle = opened("/DEV/FULL", Access::kWriteOnly);
