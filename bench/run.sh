@@ -10,7 +10,7 @@ runs=${BENCH_RUNS:-30}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
 # The DOS programs only where the machine can build them.
 mapfile -t dosPrograms < <(ninja -C "$build" -t targets all 2>/dev/null | grep -oE "^dos/BK[A-Z]+\.COM" || true)
-cmake --build "$build" --target bkstart bkreport bkscreen do_nothing same_work alternate core_benchmark "${dosPrograms[@]}" >/dev/null
+cmake --build "$build" --target bkstart bkreport bkscreen do_nothing same_work alternate bkstart_static core_benchmark "${dosPrograms[@]}" >/dev/null
 bin=$build/bin
 work=$(mktemp -d /tmp/kestrel-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -28,6 +28,8 @@ typicalRun() {
   cp "$dir/screen.img" "$dir/report.img"
   (cd "$dir" &&
     KESTREL_SCREEN=$dir/screen.img startUp "bkstart" "$bin/bkstart" start &&
+    KESTREL_SCREEN=$dir/screen.img startUp "bkstart linked static (not shipped)" \
+      "$bin/bkstart_static" start &&
     KESTREL_SCREEN=$dir/report.img startUp "bkreport, all logs empty" "$bin/bkreport" report)
 }
 typicalRun "work directory in $(df -PT "$work" | awk 'NR == 2 { print $2 }')" "$work/typical"
