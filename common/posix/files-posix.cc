@@ -281,6 +281,7 @@ DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* p
 
 DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
   *information = 0;
+  if (keptPositionOf(handle) != nullptr) return DosStatus::success();  // a file, seen at open
   struct stat info;
   if (fstat(handle, &info) != 0) return statusForErrno(errno);
   if (isDiskFile(info)) return DosStatus::success();  // drive A:, as far as anyone asks
