@@ -1,20 +1,19 @@
 # shellcheck shell=bash disable=SC2154
 # Measuring helpers for bench/run.sh, which sets $runs.
 
-# Median wall time of A and of B over $runs runs each, the ratio of the medians, and
-# with a count of items the time per item.
+# Median wall times of two commands taken in turn, run after run, $runs times, the
+# ratio of the medians and, with a count of items, the time per item:
+#   compare LABEL ITEMS command args \; command args
 compare() {
-  local label=$1 a=$2 b=$3 items=${4:-0} json
-  json=$(mktemp)
-  hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "$json" "$a" "$b" >/dev/null 2>&1
-  python3 - "$label" "$json" "$items" <<'PY'
-import json, sys
-label, path, items = sys.argv[1], sys.argv[2], int(sys.argv[3])
-a, b = (r["median"] for r in json.load(open(path))["results"])
-per = f", {a / items * 1e6:.2f} us / {b / items * 1e6:.2f} us per item" if items else ""
-print(f"{label}: {a * 1e3:.3f} ms / {b * 1e3:.3f} ms = {a / b:.2f}x{per}")
+  local label=$1 items=$2 times
+  shift 2
+  mapfile -t times < <("$bin/alternate" "$runs" 3 -- "$@")
+  python3 - "$label" "$items" "${times[@]}" <<'PY'
+import sys
+label, items, (a, b) = sys.argv[1], int(sys.argv[2]), map(float, sys.argv[3:5])
+per = f", {a / items * 1e3:.2f} us / {b / items * 1e3:.2f} us per item" if items else ""
+print(f"{label}: {a:.3f} ms / {b:.3f} ms = {a / b:.2f}x{per}")
 PY
-  rm -f "$json"
 }
 
 # A program's start-up against the do-nothing floor and against the same work done

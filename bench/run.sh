@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2030,SC2031  # each scenario sets the screen in its own subshell
 # Times both programs against reference commands on this machine, as ratios of medians,
-# and counts their system calls. On demand only; needs hyperfine, strace and python3.
+# and counts their system calls. On demand only; needs strace and python3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
@@ -40,16 +40,17 @@ if [ -d /dev/shm ] && [ "$(df -PT /dev/shm | awk 'NR == 2 { print $2 }')" = tmpf
 fi
 (cd "$work/typical" && export KESTREL_SCREEN=$work/typical/report.img &&
   echo "a message in a log" >NIGHTLY.ELG &&
-  compare "bkreport with a warning (its beep waits 0.44 s) vs do-nothing" \
-    "$bin/bkreport" "$bin/do_nothing" && : >NIGHTLY.ELG)
+  compare "bkreport with a warning (its beep waits 0.44 s) vs do-nothing" 0 \
+    "$bin/bkreport" \; "$bin/do_nothing" && : >NIGHTLY.ELG)
 
 echo "== bkreport over long lists vs the same check as a sh loop"
 for count in 1000 10000 100000; do
   list=$work/list$count
   makeLogList "$list" "$count"
   (cd "$list" && export KESTREL_SCREEN=$list/screen.img &&
-    runs=$((count < 100000 ? runs : 10)) compare "bkreport vs sh, $count logs" "$bin/bkreport" \
-      "sh -c 'n=0; while read -r path; do [ -s \"\$path\" ] && n=\$((n+1)); done < list.txt; echo \$n'" "$count" &&
+    runs=$((count < 100000 ? runs : 10)) compare "bkreport vs sh, $count logs" "$count" \
+      "$bin/bkreport" \; "$(command -v sh)" -c \
+      'n=0; while read -r path; do [ -s "$path" ] && n=$((n+1)); done < list.txt; echo $n' &&
     syscallsPerItem "bkreport, $count logs" "$count" "$bin/bkreport")
 done
 
@@ -57,8 +58,8 @@ echo "== bkstart over a 10 MB batch file vs dd in 128-byte blocks"
 big=$work/big
 makeBigBatch "$big" "$bin" 10
 (cd "$big" && export KESTREL_SCREEN=$big/screen.img &&
-  runs=10 compare "bkstart vs dd bs=128, 10 MB" "$bin/bkstart" \
-    "dd if=nightly.bat of=/dev/null bs=128 status=none" &&
+  runs=10 compare "bkstart vs dd bs=128, 10 MB" 0 "$bin/bkstart" \; \
+    "$(command -v dd)" if=nightly.bat of=/dev/null bs=128 status=none &&
   syscallsPerItem "bkstart, per 128-byte block of 10 MB" $((10 * 1024 * 1024 / 128)) "$bin/bkstart")
 
 echo "== sizes in bytes"
