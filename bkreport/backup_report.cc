@@ -4,6 +4,7 @@
 #include "bkreport/report_screen.h"
 #include "common/clock.h"
 #include "common/fatal_message.h"
+#include "common/number_text.h"
 #include "common/platform.h"
 
 namespace kestrel {

@@ -45,10 +45,10 @@ FileError writeTextPiece(Console& console, FieldTemplate& layout, TextView value
 
 FileError writeTotalTime(Console& console, const ElapsedTime& elapsed) {
   FieldTemplate hours = makeFieldTemplate("Total backup time: ## \\   \\");
-  RETURN_IF_FAILED(writeNumberPiece(console, hours, elapsed.hours));
+  RETURN_IF_FAILED(writeNumberPiece(console, hours, elapsed.span.hours));
   RETURN_IF_FAILED(writeTextPiece(console, hours, elapsed.hoursLabel));
   FieldTemplate minutes = makeFieldTemplate(" ## \\     \\");
-  RETURN_IF_FAILED(writeNumberPiece(console, minutes, elapsed.minutes));
+  RETURN_IF_FAILED(writeNumberPiece(console, minutes, elapsed.span.minutes));
   return writeTextPiece(console, minutes, elapsed.minutesLabel);
 }
 

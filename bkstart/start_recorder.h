@@ -5,7 +5,7 @@
 // running batch file from the screen and lists the error logs that batch file names.
 
 #include "common/real.h"
-#include "common/result.h"
+#include "common/failure.h"
 #include "common/text.h"
 #include "common/text_file.h"
 #include "common/text_screen.h"

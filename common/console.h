@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "common/result.h"
+#include "common/failure.h"
 #include "common/text.h"
 #include "common/text_screen.h"
 

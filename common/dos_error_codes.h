@@ -1,7 +1,7 @@
 #ifndef KESTREL_COMMON_DOS_ERROR_CODES_H_
 #define KESTREL_COMMON_DOS_ERROR_CODES_H_
 
-#include "common/file_error.h"
+#include "common/failure.h"
 #include "common/platform.h"
 
 namespace kestrel {

@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "common/console.h"
-#include "common/file_error.h"
+#include "common/failure.h"
 
 namespace kestrel {
 

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "common/result.h"
+#include "common/failure.h"
 #include "common/text.h"
 
 namespace kestrel {

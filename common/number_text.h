@@ -3,7 +3,8 @@
 
 #include <stdint.h>
 
-#include "common/file_error.h"
+#include "common/failure.h"
+#include "common/text.h"
 
 namespace kestrel {
 
@@ -19,6 +20,9 @@ struct NumberText {
 // significant digits, one blank. Whole numbers below 10^15 are plain digits.
 // Fails with 6 for a value without digits (not a number, infinite).
 FileError formatNumber(long double value, NumberText& text);
+
+// The numeric value of a text, 0 when it starts with no number. Never fails.
+long double toNumber(TextView text);
 
 }  // namespace kestrel
 

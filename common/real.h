@@ -6,23 +6,9 @@
 
 #include <stdint.h>
 
-#include "common/file_error.h"
+#include "common/failure.h"
 
 namespace kestrel {
-
-// The overflow of a store is not raised where it happens: it waits here and is
-// reported in place of the next failure the program raises.
-struct HeldFailure {
-  FileError code;
-
-  // The code to hand to the program's handler for `raised`; clears what was held.
-  FileError report(FileError raised) {
-    if (raised == FileError::kNone) return raised;
-    FileError reported = code == FileError::kNone ? raised : code;
-    code = FileError::kNone;
-    return reported;
-  }
-};
 
 // The nearest whole number, halves to the even one.
 long double roundHalfEven(long double value);

@@ -4,7 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "common/result.h"
+#include "common/failure.h"
 
 namespace kestrel {
 

@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "common/platform.h"
-#include "common/result.h"
+#include "common/failure.h"
 
 namespace kestrel {
 

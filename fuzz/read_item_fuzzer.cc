@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bkreport/elapsed_time.h"
+#include "common/number_text.h"
 #include "common/text_file.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_file.h"
