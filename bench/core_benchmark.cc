@@ -10,8 +10,8 @@
 
 #include "common/console.h"
 #include "common/field_template.h"
-#include "common/posix/display_testing-posix.h"
-#include "common/posix/screen_image.h"
+#include "platform/posix/display_testing.h"
+#include "platform/posix/screen/screen_image.h"
 #include "common/text.h"
 #include "common/text_file.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/posix/clock-posix.h"
+#include "platform/posix/clock.h"
 #include "common/real.h"
 
 namespace kestrel {

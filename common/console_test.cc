@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/posix/display_testing-posix.h"
-#include "common/posix/screen_image.h"
-#include "common/posix/screen_rows_test.h"
+#include "platform/posix/display_testing.h"
+#include "platform/posix/screen/screen_image.h"
+#include "tests/support/screen_rows.h"
 
 namespace kestrel {
 namespace {

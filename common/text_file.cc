@@ -1,6 +1,6 @@
 #include "common/text_file.h"
 
-#include "common/dos_error_codes.h"
+#include "common/error_from_dos.h"
 #include "common/number_text.h"
 #include "common/platform.h"
 

@@ -13,7 +13,7 @@
 
 #include "common/number_text.h"
 
-#include "common/posix/scratch_directory_test.h"
+#include "tests/support/scratch_directory.h"
 
 namespace kestrel {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bkstart/start_recorder.h"
-#include "common/posix/display_testing-posix.h"
-#include "common/posix/screen_image.h"
+#include "platform/posix/display_testing.h"
+#include "platform/posix/screen/screen_image.h"
 #include "common/text_screen.h"
 #include "fuzz/fuzz_input.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/posix/screen_image.h"
+#include "platform/posix/screen/screen_image.h"
 #include "fuzz/fuzz_input.h"
 
 namespace kestrel {

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/posix/display_transcript-posix.h"
-#include "common/posix/screen_image.h"
-#include "common/posix/terminal_glyphs-posix.h"
-#include "common/posix/terminal_style-posix.h"
+#include "platform/posix/screen/transcript_output.h"
+#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/terminal_glyphs.h"
+#include "platform/posix/screen/terminal_style.h"
 #include "tools/cell_text.h"
 #include "tools/console_font.h"
 #include "tools/png_file.h"

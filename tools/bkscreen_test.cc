@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/posix/screen_image.h"
+#include "platform/posix/screen/screen_image.h"
 
 extern char** environ;
 

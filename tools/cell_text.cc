@@ -1,6 +1,6 @@
 #include "tools/cell_text.h"
 
-#include "common/posix/cp437.h"
+#include "platform/posix/screen/cp437.h"
 
 namespace kestrel {
 namespace {

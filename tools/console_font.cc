@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "common/posix/cp437.h"
+#include "platform/posix/screen/cp437.h"
 
 namespace kestrel {
 namespace {

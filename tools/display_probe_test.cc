@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/posix/screen_image.h"
+#include "platform/posix/screen/screen_image.h"
 
 namespace kestrel {
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/posix/child_process-posix.h"
-#include "common/posix/environment-posix.h"
+#include "platform/posix/screen/child_process.h"
+#include "platform/posix/screen/environment.h"
 
 namespace kestrel {
 namespace {

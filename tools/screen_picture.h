@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "common/posix/screen_image.h"
+#include "platform/posix/screen/screen_image.h"
 #include "tools/console_font.h"
 
 namespace kestrel {

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/posix/screen_image.h"
-#include "common/posix/screen_rows_test.h"
+#include "platform/posix/screen/screen_image.h"
+#include "tests/support/screen_rows.h"
 #include "tests/dos/dosbox_run.h"
 #include "tests/e2e/program_run.h"
 

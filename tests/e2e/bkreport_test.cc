@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/work_directory.h"
-#include "common/posix/screen_rows_test.h"
+#include "tests/support/screen_rows.h"
 
 namespace kestrel {
 namespace e2e {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/posix/screen_image.h"
+#include "platform/posix/screen/screen_image.h"
 #include "tests/e2e/program_run.h"
 
 namespace kestrel {

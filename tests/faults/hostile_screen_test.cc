@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/posix/screen_image.h"
+#include "platform/posix/screen/screen_image.h"
 #include "tests/e2e/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_FAULTS_SPECIAL_FILES_H_
-#define KESTREL_TESTS_FAULTS_SPECIAL_FILES_H_
+#ifndef KESTREL_TESTS_FAULTS_ODD_FILES_H_
+#define KESTREL_TESTS_FAULTS_ODD_FILES_H_
 
 #include <string>
 
@@ -20,4 +20,4 @@ void makeSpecial(const Sandbox& box, const std::string& name, Special kind);
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_SPECIAL_FILES_H_
+#endif  // KESTREL_TESTS_FAULTS_ODD_FILES_H_

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "common/posix/screen_image.h"
-#include "common/posix/screen_rows_test.h"
+#include "platform/posix/screen/screen_image.h"
+#include "tests/support/screen_rows.h"
 
 namespace kestrel {
 namespace faults {

@@ -1,0 +1,19 @@
+# A program of this project: its platform-neutral logic (every .cc of the calling
+# folder but main() and the tests), built also freestanding for DOS, and main() bound
+# to the POSIX host.
+function(kestrel_program name)
+  file(GLOB logic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  list(FILTER logic_sources EXCLUDE REGEX "(_test|_main)\\.cc$")
+  add_library(${name}_logic STATIC ${logic_sources})
+  target_include_directories(${name}_logic PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name}_logic PRIVATE ${KESTREL_NEUTRAL_FLAGS})
+  set_property(GLOBAL APPEND PROPERTY KESTREL_NEUTRAL_SOURCES ${logic_sources})
+
+  add_executable(${name} ${name}_main.cc)
+  target_compile_options(${name} PRIVATE ${KESTREL_NEUTRAL_FLAGS})
+  target_link_libraries(${name} PRIVATE ${name}_logic kestrel_core kestrel_posix)
+  # The C++ runtime is linked in: loading it would cost more than the whole run.
+  # The C library stays shared, so a preloaded library still reaches the clock.
+  target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()

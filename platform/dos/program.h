@@ -1,0 +1,17 @@
+#ifndef KESTREL_PLATFORM_DOS_PROGRAM_H_
+#define KESTREL_PLATFORM_DOS_PROGRAM_H_
+
+// What the DOS test tools need of a program's end beyond the platform interface.
+
+#include <stdint.h>
+
+namespace kestrel {
+namespace platform {
+
+// endProgram with another exit status, for tools that report a failure.
+[[noreturn]] void endProgramWithStatus(uint8_t status);
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_DOS_PROGRAM_H_

@@ -1,0 +1,66 @@
+#include "platform/dos/speaker.h"
+
+#include "platform/dos/cpu.h"
+#include "platform/dos/interrupt_vectors.h"
+#include "platform/dos/tone_timer.h"
+#include "common/platform.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+constexpr uint8_t kTimerInterrupt = 0x08;
+constexpr uint16_t kPitChannel0 = 0x40;
+constexpr uint16_t kPitControl = 0x43;
+constexpr uint8_t kChannel0SquareWave = 0x36;  // low byte, then high byte
+constexpr uint16_t kFastTimerDivisor = 2048;   // 582.6 Hz: 32 times the normal rate
+constexpr Tone kReportTone = {1492, 144};      // 799.7 Hz for 0.247 s
+
+Tone* queueEntries() { return reinterpret_cast<Tone*>(static_cast<uintptr_t>(toneQueue)); }
+
+bool haveQueue() {
+  if (toneQueue != 0) return true;
+  void* entries = allocateMemory(kToneQueueLength * sizeof(Tone));
+  if (entries == nullptr) return false;
+  toneQueue = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(entries));
+  return true;
+}
+
+// With interrupts off from the vector to the divisor, no tick can meet the new
+// handler at the old rate or the old handler at the new one.
+void speedUpTimer() {
+  oldTimerHandler = interruptVector(kTimerInterrupt);
+  toneFastTickPhase = 0;
+  toneIdleClockTicks = 0;
+  interruptsOff();
+  writeVectorDirectly(kTimerInterrupt, ownHandler(toneTimerHandler));
+  writePort(kPitControl, kChannel0SquareWave);
+  writePort(kPitChannel0, static_cast<uint8_t>(kFastTimerDivisor));
+  writePort(kPitChannel0, static_cast<uint8_t>(kFastTimerDivisor >> 8));
+  toneTimerActive = 1;
+  interruptsOn();
+}
+
+}  // namespace
+
+bool queueTone() {
+  if (!haveQueue()) return false;
+  // A full queue only drains while the handler is installed, so this wait ends.
+  while (toneQueueCount == kToneQueueLength) waitForInterrupt();
+  interruptsOff();
+  uint8_t tail = static_cast<uint8_t>((toneQueueHead + toneQueueCount) % kToneQueueLength);
+  queueEntries()[tail] = kReportTone;
+  ++toneQueueCount;
+  toneIdleClockTicks = 0;
+  bool active = toneTimerActive != 0;
+  interruptsOn();
+  if (!active) speedUpTimer();
+  return true;
+}
+
+void finishTones() {
+  while (toneTimerActive) waitForInterrupt();
+}
+
+}  // namespace platform
+}  // namespace kestrel

@@ -1,0 +1,146 @@
+#include "platform/posix/display.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "common/platform.h"
+#include "platform/posix/screen/open.h"
+#include "platform/posix/display_testing.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+struct Display {
+  ScreenUse use = ScreenUse::kReadAndWrite;
+  ScreenImage screen;
+  std::unique_ptr<DisplayOutput> output;
+  bool cursorShown = true;
+  bool changed = false;  // the output has been told of something
+  unsigned tonesQueued = 0;
+};
+
+std::unique_ptr<Display>& displayInUse() {
+  static std::unique_ptr<Display> display;
+  return display;
+}
+
+std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
+  auto display = std::make_unique<Display>();
+  display->use = use;
+  display->screen = std::move(opened.screen);
+  display->output = std::move(opened.output);
+  return display;
+}
+
+// Chosen at the first call: the screen a program starts on does not change under it.
+// Only a program that goes on to write after reading has it chosen again, for writing.
+Display& display(ScreenUse use = ScreenUse::kReadOnly) {
+  std::unique_ptr<Display>& display = displayInUse();
+  bool writesToReadOnly = display && use == ScreenUse::kReadAndWrite &&
+                          display->use == ScreenUse::kReadOnly;
+  if (!display || writesToReadOnly) {
+    display = displayOf(openDisplay(currentEnvironment(), use), use);
+  }
+  return *display;
+}
+
+// The display of an output that is about to hear of a change.
+Display& displayToChange() {
+  Display& chosen = display(ScreenUse::kReadAndWrite);
+  chosen.changed = true;
+  return chosen;
+}
+
+void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute) {
+  std::vector<ScreenCell>& cells = screen->cells;
+  std::move(cells.begin() + screen->columns, cells.end(), cells.begin());
+  std::fill(cells.end() - screen->columns, cells.end(), ScreenCell{kBlankCharacter, fillAttribute});
+}
+
+}  // namespace
+
+DisplayStart displayStart(ScreenUse use) {
+  const ScreenImage& screen = display(use).screen;
+  return DisplayStart{screen.rows, screen.columns, 0, screen.cursorRow, screen.cursorColumn};
+}
+
+uint8_t displayCharAt(uint8_t row, uint8_t column) {
+  const ScreenImage& screen = display().screen;
+  if (row >= screen.rows || column >= screen.columns) return kBlankCharacter;
+  return screen.at(row, column).character;
+}
+
+void displayWriteCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
+  Display& shown = displayToChange();
+  if (row >= shown.screen.rows || column >= shown.screen.columns) return;
+  shown.screen.at(row, column) = ScreenCell{character, attribute};
+  shown.output->cellStored(shown.screen, row, column);
+}
+
+void displayScrollUp(uint8_t fillAttribute) {
+  Display& shown = displayToChange();
+  scrollCellsUp(&shown.screen, fillAttribute);
+  shown.output->scrolledUp(shown.screen, fillAttribute);
+}
+
+void displayPlaceCursor(uint8_t row, uint8_t column) {
+  Display& shown = displayToChange();
+  if (row >= shown.screen.rows || column >= shown.screen.columns) return;
+  shown.screen.cursorRow = row;
+  shown.screen.cursorColumn = column;
+  shown.output->cursorPlaced(shown.screen);
+}
+
+bool displayHideCursor() {
+  Display& shown = displayToChange();
+  if (!shown.cursorShown) return false;
+  shown.cursorShown = false;
+  shown.output->cursorHidden();
+  return true;
+}
+
+void displayShowCursor() {
+  Display& shown = displayToChange();
+  if (shown.cursorShown) return;
+  shown.cursorShown = true;
+  shown.output->cursorShown();
+}
+
+void soundDisplayTone() {
+  Display& shown = display(ScreenUse::kReadAndWrite);
+  ++shown.tonesQueued;
+  shown.output->toneQueued();
+}
+
+void finishDisplay() {
+  Display* shown = displayInUse().get();
+  if (shown == nullptr || !shown->changed) return;
+  shown->output->finish(shown->screen);
+  shown->changed = false;
+}
+
+void useScreenImageDisplayForTesting(ScreenImage image) {
+  displayInUse() = displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>()},
+                             ScreenUse::kReadAndWrite);
+}
+
+ScreenImage displayedScreenForTesting() {
+  return display().screen;
+}
+
+bool displayCursorShownForTesting() {
+  return display().cursorShown;
+}
+
+unsigned tonesQueuedForTesting() {
+  return display().tonesQueued;
+}
+
+void chooseDisplayAgainForTesting() {
+  displayInUse().reset();
+}
+
+}  // namespace platform
+}  // namespace kestrel

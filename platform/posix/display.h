@@ -1,0 +1,21 @@
+#ifndef KESTREL_PLATFORM_POSIX_DISPLAY_H_
+#define KESTREL_PLATFORM_POSIX_DISPLAY_H_
+
+// What the rest of the POSIX layer asks of the display beyond platform.h.
+
+namespace kestrel {
+namespace platform {
+
+// Leaves the display as the program's end must: the image file saved, the terminal
+// handed back to the shell, or the screen printed. Nothing when the program showed
+// nothing, so a program that only read the screen leaves everything as it found it.
+void finishDisplay();
+
+// The report's tone where the display has a way to sound it: the console's tone on a
+// virtual console, the bell on a terminal.
+void soundDisplayTone();
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_POSIX_DISPLAY_H_

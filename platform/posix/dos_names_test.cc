@@ -1,0 +1,158 @@
+#include "platform/posix/dos_names.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_directory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTREL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTREL_SANITIZED 1
+#endif
+#endif
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+class DosNamesTest : public ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    makeFile("EXACT.TXT");
+    makeFile("exact.txt");
+    makeFile("notes.txt");
+    for (const char* variant : {"mixed.txt", "Mixed.txt", "MIxed.txt", "mIXED.txt"}) {
+      makeFile(variant);
+    }
+    makeDirectory("sub/Inner");
+    makeFile("sub/Inner/deep.txt");
+    makeFile("caf\x82.txt");
+    mapDrive('K', hostPath("sub"));
+    mapDrive('R', "sub/");
+    mapDrive('Q', "");
+  }
+
+  // The host path a name resolves to, or "" when it fails.
+  std::string resolved(const std::string& name, DosStatus* status) {
+    HostName host;
+    *status = resolveDosName(name.c_str(), &host);
+    return status->ok() ? host.path() : "";
+  }
+};
+
+struct ResolutionCase {
+  const char* name;
+  DosStatus status;
+  const char* hostPath;  // under the scratch directory
+};
+
+TEST_F(DosNamesTest, ResolvesEachComponentIgnoringCase) {
+  const DosStatus ok = DosStatus::success();
+  const ResolutionCase cases[] = {
+      {"EXACT.TXT", ok, "EXACT.TXT"},
+      {"NOTES.TXT", ok, "notes.txt"},
+      {"MIXED.TXT", ok, "MIxed.txt"},  // byte order decides among case variants
+      {"SUB\\INNER\\DEEP.TXT", ok, "sub/Inner/deep.txt"},
+      {"SUB/INNER/DEEP.TXT", ok, "sub/Inner/deep.txt"},
+      {"SUB\\\\INNER//DEEP.TXT", ok, "sub/Inner/deep.txt"},
+      {"SUB\\..\\NOTES.TXT", ok, "sub/../notes.txt"},
+      {".\\NOTES.TXT", ok, "./notes.txt"},
+      {"SUB\\", ok, "sub/"},
+      {"ABSENT.TXT", ok, "ABSENT.TXT"},  // left for the host to miss, or to create
+      {"CAF\x82.TXT", ok, "caf\x82.txt"},
+      {"CAF\x90.TXT", ok, "CAF\x90.TXT"},  // only a-z fold
+      {"NOWHERE\\DEEP.TXT", DosStatus::dosError(3), nullptr},
+      {"SUB\\NOWHERE\\DEEP.TXT", DosStatus::dosError(3), nullptr},
+      {"NOTES.TXT\\DEEP.TXT", DosStatus::dosError(3), nullptr},
+      {"Q:NOTES.TXT", DosStatus::dosError(15), nullptr},
+      {"K:INNER\\DEEP.TXT", ok, "sub/Inner/deep.txt"},
+      {"K:\\INNER\\DEEP.TXT", ok, "sub/Inner/deep.txt"},
+      {"K:", ok, "sub/"},
+      {"R:INNER\\DEEP.TXT", ok, "sub/Inner/deep.txt"},
+  };
+  for (const ResolutionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DosStatus status;
+    std::string path = resolved(c.name, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(path, c.hostPath ? hostPath(c.hostPath) : "");
+  }
+}
+
+TEST_F(DosNamesTest, LeadingSeparatorStartsAtHostRoot) {
+  std::string name = root_ + "/NOTES.TXT";
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+    return c == '/' ? '\\' : (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  });
+  DosStatus status;
+  EXPECT_EQ(resolved(name, &status), hostPath("notes.txt"));
+  EXPECT_EQ(status, DosStatus::success());
+}
+
+// A name missed once is found once the file appears, whether or not the directory's
+// time had settled before it was first read.
+TEST_F(DosNamesTest, FindsFileThatAppearsAfterAMiss) {
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled directory" : "recently changed directory");
+    std::string directory = settled ? "old" : "new";
+    makeDirectory(directory);
+    if (settled) {
+      timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, hostPath(directory).c_str(), hourAgo, 0), 0);
+    }
+    std::string name = settled ? "OLD\\LATE.TXT" : "NEW\\LATE.TXT";
+    DosStatus status;
+    EXPECT_EQ(resolved(name, &status), hostPath(directory + "/LATE.TXT"));
+
+    makeFile(directory + "/late.txt");
+    EXPECT_EQ(resolved(name, &status), hostPath(directory + "/late.txt"));
+  }
+}
+
+TEST_F(DosNamesTest, ResolvesManyNamesInOneBigDirectoryQuickly) {
+#ifdef KESTREL_SANITIZED
+  GTEST_SKIP() << "timing is meaningless under sanitizers";
+#endif
+  constexpr int kFiles = 100000;
+  makeDirectory("big");
+  std::vector<std::string> dosNames;
+  std::vector<std::string> hostNames;
+  for (int i = 0; i < kFiles; ++i) {
+    char host[32];
+    char dos[32];
+    snprintf(host, sizeof host, "file%06d.dat", i);
+    snprintf(dos, sizeof dos, "BIG\\FILE%06d.DAT", i);
+    int descriptor = open(hostPath(std::string("big/") + host).c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    hostNames.push_back(host);
+    dosNames.push_back(dos);
+  }
+
+  int wrong = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFiles; ++i) {
+    HostName host;
+    if (!resolveDosName(dosNames[i].c_str(), &host).ok() || host.file != hostNames[i]) ++wrong;
+  }
+  auto elapsed = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LT(elapsed, std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace platform
+}  // namespace kestrel

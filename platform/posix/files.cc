@@ -1,0 +1,294 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "platform/posix/errno_status.h"
+#include "platform/posix/dos_names.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+// Opening never waits for a FIFO's other end and never takes a controlling terminal.
+constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+constexpr mode_t kAnyWriteBit = 0222;
+
+int accessFlags(Access access) { return access == Access::kReadOnly ? O_RDONLY : O_WRONLY; }
+
+// DOS's read-only attribute. Checked here because root could open the file anyway.
+bool isReadOnlyFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && (info.st_mode & kAnyWriteBit) == 0;
+}
+
+// A file and not a device, in DOS's sense.
+bool isDiskFile(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode); }
+
+// A disk file's position is kept here and given with every read and write (pread,
+// pwrite), so that the explicit positioning before each block costs no call of its own.
+// Devices, and handles this layer did not open, use the host's own position.
+struct KeptPosition {
+  bool kept = false;
+  bool forWriting = false;
+  off_t position = 0;
+};
+
+std::vector<KeptPosition>& keptPositions() {
+  static std::vector<KeptPosition> byHandle;
+  return byHandle;
+}
+
+KeptPosition* keptPositionOf(uint16_t handle) {
+  std::vector<KeptPosition>& kept = keptPositions();
+  if (handle >= kept.size() || !kept[handle].kept) return nullptr;
+  return &kept[handle];
+}
+
+void keepPosition(uint16_t handle, bool forWriting) {
+  std::vector<KeptPosition>& kept = keptPositions();
+  if (handle >= kept.size()) kept.resize(handle + 1u);
+  kept[handle] = KeptPosition{true, forWriting, 0};
+}
+
+void forgetPosition(uint16_t handle) {
+  if (KeptPosition* kept = keptPositionOf(handle)) *kept = KeptPosition{};
+}
+
+int openHost(const std::string& path, int flags) {
+  return retryInterrupted([&] { return open(path.c_str(), flags, 0666); });
+}
+
+// What resolving the name found is the answer when it had to look at the file itself.
+int statHost(const HostName& host, const std::string& path, struct stat* info) {
+  if (host.found) {
+    *info = *host.found;
+    return 0;
+  }
+  return retryInterrupted([&] { return stat(path.c_str(), info); });
+}
+
+// `diskFile`: what was found at the name is a file, not a device.
+DosStatus handleFor(int descriptor, bool diskFile, Access access, uint16_t* handle) {
+  if (descriptor > 0xFFFF) {
+    close(descriptor);
+    return DosStatus::dosError(kDosTooManyOpenFiles);
+  }
+  *handle = static_cast<uint16_t>(descriptor);
+  forgetPosition(*handle);
+  if (diskFile) keepPosition(*handle, access == Access::kWriteOnly);
+  return DosStatus::success();
+}
+
+// A handle that is open, but not for this direction, is refused as DOS refuses it.
+DosStatus statusForHandleErrno(uint16_t handle, int error) {
+  if (error == EBADF && fcntl(handle, F_GETFD) != -1) return DosStatus::dosError(kDosAccessDenied);
+  return statusForErrno(error);
+}
+
+DosStatus refusalToOpen(const struct stat& info, Access access) {
+  if (S_ISDIR(info.st_mode)) return DosStatus::dosError(kDosAccessDenied);
+  if (access == Access::kWriteOnly && isReadOnlyFile(info)) {
+    return DosStatus::dosError(kDosAccessDenied);
+  }
+  return DosStatus::success();
+}
+
+int openResolved(const std::string& path, const struct stat& info, Access access) {
+  // A socket cannot be opened; read from, it is a device that has nothing to give.
+  if (S_ISSOCK(info.st_mode) && access == Access::kReadOnly) {
+    return openHost("/dev/null", O_RDONLY | kOpenFlags);
+  }
+  return openHost(path, accessFlags(access) | kOpenFlags);
+}
+
+bool isNullDevice(const struct stat& info) {
+  struct stat null;
+  return S_ISCHR(info.st_mode) && stat("/dev/null", &null) == 0 && null.st_rdev == info.st_rdev;
+}
+
+// Whether a read now would give bytes, without waiting for any.
+bool inputWaiting(uint16_t handle, const struct stat& info) {
+  if (isNullDevice(info)) return false;  // always readable, never anything to read
+  int waiting = 0;
+  if (ioctl(handle, FIONREAD, &waiting) == 0) return waiting > 0;
+  pollfd readable{handle, POLLIN, 0};
+  if (retryInterrupted([&] { return poll(&readable, 1, 0); }) != 1) return false;
+  return (readable.revents & POLLIN) != 0 && (readable.revents & POLLHUP) == 0;
+}
+
+// How DOS shortens a file: a write of no bytes ends it at the current position.
+DosStatus cutAtCurrentPosition(uint16_t handle) {
+  if (KeptPosition* kept = keptPositionOf(handle)) {
+    if (!kept->forWriting) return DosStatus::dosError(kDosAccessDenied);
+    if (retryInterrupted([&] { return ftruncate(handle, kept->position); }) == 0) {
+      return DosStatus::success();
+    }
+    if (errno != EINVAL) return statusForHandleErrno(handle, errno);
+    forgetPosition(handle);  // no longer a plain file: ask the host as for any handle
+  }
+  struct stat info;
+  if (fstat(handle, &info) != 0) return statusForErrno(errno);
+  if (!S_ISREG(info.st_mode)) return DosStatus::success();  // a device has no end to move
+  int flags = fcntl(handle, F_GETFL);
+  if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return DosStatus::dosError(kDosAccessDenied);
+  off_t position = lseek(handle, 0, SEEK_CUR);
+  if (position < 0) return statusForHandleErrno(handle, errno);
+  if (retryInterrupted([&] { return ftruncate(handle, position); }) != 0) {
+    return statusForHandleErrno(handle, errno);
+  }
+  return DosStatus::success();
+}
+
+// Failures after which the bytes already stored are the answer: the caller sees the
+// short count and calls the disk full.
+bool endsWriteShort(int error) {
+  return error == ENOSPC || error == EFBIG || error == EDQUOT || error == EAGAIN ||
+         error == EWOULDBLOCK || error == EPIPE;
+}
+
+int whenceOf(SeekFrom from) {
+  switch (from) {
+    case SeekFrom::kStart:
+      return SEEK_SET;
+    case SeekFrom::kCurrent:
+      return SEEK_CUR;
+    case SeekFrom::kEnd:
+      return SEEK_END;
+  }
+  return SEEK_SET;
+}
+
+}  // namespace
+
+DosStatus openFile(const char* name, Access access, uint16_t* handle) {
+  HostName host;
+  DosStatus resolved = resolveDosName(name, &host);
+  if (!resolved.ok()) return resolved;
+  std::string path = host.path();
+  struct stat info;
+  if (statHost(host, path, &info) != 0) return statusForErrno(errno);
+  DosStatus refused = refusalToOpen(info, access);
+  if (!refused.ok()) return refused;
+  int descriptor = openResolved(path, info, access);
+  if (descriptor < 0) return statusForErrno(errno);
+  return handleFor(descriptor, S_ISREG(info.st_mode), access, handle);
+}
+
+DosStatus createFile(const char* name, uint16_t* handle) {
+  HostName host;
+  DosStatus resolved = resolveDosName(name, &host);
+  if (!resolved.ok()) return resolved;
+  std::string path = host.path();
+  struct stat existing;
+  const bool exists = statHost(host, path, &existing) == 0;
+  if (exists && isReadOnlyFile(existing)) return DosStatus::dosError(kDosAccessDenied);
+  // O_NONBLOCK too: an existing FIFO nobody reads must not hold the program. A new
+  // file is made only here: never through a dangling link, which points elsewhere.
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags | (exists ? 0 : O_EXCL);
+  int descriptor = openHost(path, flags);
+  if (descriptor < 0 && errno == EEXIST) return DosStatus::dosError(kDosAccessDenied);
+  if (descriptor < 0) return statusForErrno(errno);
+  rememberCreatedFile(host);
+  return handleFor(descriptor, !exists || S_ISREG(existing.st_mode), Access::kWriteOnly, handle);
+}
+
+DosStatus closeHandle(uint16_t handle) {
+  // Interrupted or not, the host has let go of the descriptor: closing again could hit
+  // one opened meanwhile.
+  forgetPosition(handle);
+  if (close(handle) == 0 || errno == EINTR) return DosStatus::success();
+  return statusForErrno(errno);
+}
+
+DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* bytesRead) {
+  *bytesRead = 0;
+  KeptPosition* kept = keptPositionOf(handle);
+  if (kept != nullptr) {
+    ssize_t got = retryInterrupted([&] { return pread(handle, buffer, count, kept->position); });
+    if (got >= 0) {
+      kept->position += got;
+      *bytesRead = static_cast<uint16_t>(got);
+      return DosStatus::success();
+    }
+    if (errno != ESPIPE) return statusForHandleErrno(handle, errno);
+    forgetPosition(handle);  // swapped for a device since it was looked at
+  }
+  ssize_t got = retryInterrupted([&] { return read(handle, buffer, count); });
+  if (got >= 0) {
+    *bytesRead = static_cast<uint16_t>(got);
+    return DosStatus::success();
+  }
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return DosStatus::success();  // nothing waiting
+  return statusForHandleErrno(handle, errno);
+}
+
+DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
+                      uint16_t* bytesWritten) {
+  *bytesWritten = 0;
+  if (count == 0) return cutAtCurrentPosition(handle);
+  const char* bytes = static_cast<const char*>(data);
+  KeptPosition* kept = keptPositionOf(handle);
+  size_t stored = 0;
+  while (stored < count) {
+    ssize_t put = kept != nullptr
+                      ? pwrite(handle, bytes + stored, count - stored, kept->position)
+                      : write(handle, bytes + stored, count - stored);
+    if (put < 0 && errno == ESPIPE && kept != nullptr) {
+      forgetPosition(handle);
+      kept = nullptr;
+      continue;
+    }
+    if (put > 0) {
+      if (kept != nullptr) kept->position += put;
+      stored += static_cast<size_t>(put);
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else if (put == 0 || endsWriteShort(errno)) {
+      break;
+    } else {
+      *bytesWritten = static_cast<uint16_t>(stored);
+      return statusForHandleErrno(handle, errno);
+    }
+  }
+  *bytesWritten = static_cast<uint16_t>(stored);
+  return DosStatus::success();
+}
+
+DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* position) {
+  *position = 0;
+  KeptPosition* kept = keptPositionOf(handle);
+  if (kept != nullptr && from != SeekFrom::kEnd) {
+    const off_t reached = (from == SeekFrom::kStart ? 0 : kept->position) + offset;
+    if (reached < 0) return statusForErrno(EINVAL);
+    kept->position = reached;
+    *position = static_cast<uint32_t>(reached);
+    return DosStatus::success();
+  }
+  off_t reached = lseek(handle, offset, whenceOf(from));
+  if (reached >= 0 && kept != nullptr) kept->position = reached;
+  if (reached >= 0) {
+    *position = static_cast<uint32_t>(reached);
+    return DosStatus::success();
+  }
+  if (errno == ESPIPE) return DosStatus::success();  // devices stay at 0, as under DOS
+  return statusForHandleErrno(handle, errno);
+}
+
+DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
+  *information = 0;
+  if (keptPositionOf(handle) != nullptr) return DosStatus::success();  // a file, seen at open
+  struct stat info;
+  if (fstat(handle, &info) != 0) return statusForErrno(errno);
+  if (isDiskFile(info)) return DosStatus::success();  // drive A:, as far as anyone asks
+  *information = kIsDevice;
+  if (inputWaiting(handle, info)) *information |= kDeviceHasInput;
+  return DosStatus::success();
+}
+
+}  // namespace platform
+}  // namespace kestrel

@@ -1,0 +1,347 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/platform.h"
+#include "tests/support/scratch_directory.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+const DosStatus kOk = DosStatus::success();
+
+enum class Call { kOpenForReading, kOpenForWriting, kCreate };
+
+const char* nameOf(Call call) {
+  switch (call) {
+    case Call::kOpenForReading:
+      return "open for reading";
+    case Call::kOpenForWriting:
+      return "open for writing";
+    case Call::kCreate:
+      return "create";
+  }
+  return "";
+}
+
+DosStatus callOn(Call call, const char* name, uint16_t* handle) {
+  switch (call) {
+    case Call::kOpenForReading:
+      return openFile(name, Access::kReadOnly, handle);
+    case Call::kOpenForWriting:
+      return openFile(name, Access::kWriteOnly, handle);
+    case Call::kCreate:
+      return createFile(name, handle);
+  }
+  return DosStatus::criticalError(12);
+}
+
+// A call that blocks ends the test binary instead of hanging it.
+class HangGuard {
+ public:
+  HangGuard() { alarm(10); }
+  ~HangGuard() { alarm(0); }
+};
+
+class DosFilesTest : public ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    makeFile("notes.txt", "abcdef");
+    makeDirectory("sub");
+    mapDrive('Q', "");
+  }
+
+  uint16_t opened(const char* name, Access access) {
+    uint16_t handle = 0;
+    EXPECT_EQ(openFile(name, access, &handle), kOk) << name;
+    return handle;
+  }
+
+  std::string readAll(uint16_t handle) {
+    std::string content;
+    char buffer[64];
+    uint16_t got = 0;
+    while (readHandle(handle, buffer, sizeof buffer, &got).ok() && got > 0) {
+      content.append(buffer, got);
+    }
+    return content;
+  }
+
+  uint16_t deviceWord(uint16_t handle) {
+    uint16_t information = 0;
+    EXPECT_EQ(deviceInformation(handle, &information), kOk);
+    return information;
+  }
+};
+
+struct FailureCase {
+  const char* name;
+  Call call;
+  DosStatus status;
+};
+
+TEST_F(DosFilesTest, ReportsWhatDosReportsForNamesItCannotUse) {
+  const FailureCase cases[] = {
+      {"ABSENT.TXT", Call::kOpenForReading, DosStatus::dosError(2)},
+      {"ABSENT.TXT", Call::kOpenForWriting, DosStatus::dosError(2)},
+      {"NOWHERE\\X.TXT", Call::kOpenForReading, DosStatus::dosError(3)},
+      {"NOWHERE\\X.TXT", Call::kCreate, DosStatus::dosError(3)},
+      {"NOTES.TXT\\X.TXT", Call::kOpenForWriting, DosStatus::dosError(3)},
+      {"NOTES.TXT\\X.TXT", Call::kCreate, DosStatus::dosError(3)},
+      {"NOTES.TXT\\", Call::kOpenForReading, DosStatus::dosError(3)},
+      {"Q:NOTES.TXT", Call::kOpenForReading, DosStatus::dosError(15)},
+      {"Q:NEW.TXT", Call::kCreate, DosStatus::dosError(15)},
+      {"SUB", Call::kOpenForReading, DosStatus::dosError(5)},
+      {"SUB", Call::kOpenForWriting, DosStatus::dosError(5)},
+      {"SUB", Call::kCreate, DosStatus::dosError(5)},
+      {"SUB\\", Call::kOpenForReading, DosStatus::dosError(5)},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(std::string(nameOf(c.call)) + " " + c.name);
+    uint16_t handle = 0;
+    EXPECT_EQ(callOn(c.call, c.name, &handle), c.status);
+  }
+  EXPECT_EQ(contentOf("notes.txt"), "abcdef");
+}
+
+TEST_F(DosFilesTest, CreatedFileTakesTheUpperCaseNameAndIsFoundAgain) {
+  uint16_t handle = 0;
+  ASSERT_EQ(openFile("ERRLIST.TMP", Access::kReadOnly, &handle), DosStatus::dosError(2));
+  ASSERT_EQ(createFile("ERRLIST.TMP", &handle), kOk);
+  uint16_t written = 0;
+  EXPECT_EQ(writeHandle(handle, "abc", 3, &written), kOk);
+  EXPECT_EQ(closeHandle(handle), kOk);
+
+  EXPECT_EQ(contentOf("ERRLIST.TMP"), "abc");
+  handle = opened("ERRLIST.TMP", Access::kReadOnly);
+  EXPECT_EQ(readAll(handle), "abc");
+  EXPECT_EQ(closeHandle(handle), kOk);
+}
+
+TEST_F(DosFilesTest, CreatingOverACaseVariantEmptiesThatFile) {
+  makeFile("errlist.tmp", "old");
+  uint16_t handle = 0;
+  ASSERT_EQ(createFile("ERRLIST.TMP", &handle), kOk);
+  EXPECT_EQ(closeHandle(handle), kOk);
+  EXPECT_EQ(contentOf("errlist.tmp"), "");
+  EXPECT_FALSE(std::filesystem::exists(hostPath("ERRLIST.TMP")));
+}
+
+// Holds for root too, who could open the file anyway.
+TEST_F(DosFilesTest, ReadOnlyFileIsRefusedForWritingAndLeftWhole) {
+  makeFile("locked.txt", "keep");
+  ASSERT_EQ(chmod(hostPath("locked.txt").c_str(), 0444), 0);
+  for (Call call : {Call::kOpenForWriting, Call::kCreate}) {
+    SCOPED_TRACE(nameOf(call));
+    uint16_t handle = 0;
+    EXPECT_EQ(callOn(call, "LOCKED.TXT", &handle), DosStatus::dosError(5));
+    EXPECT_EQ(contentOf("locked.txt"), "keep");
+  }
+  uint16_t handle = opened("LOCKED.TXT", Access::kReadOnly);
+  EXPECT_EQ(readAll(handle), "keep");
+  EXPECT_EQ(closeHandle(handle), kOk);
+}
+
+TEST_F(DosFilesTest, FifoOpenedForInputIsADeviceThatNeverWaits) {
+  ASSERT_EQ(mkfifo(hostPath("pipe").c_str(), 0666), 0);
+  HangGuard guard;
+  uint16_t handle = opened("PIPE", Access::kReadOnly);
+  char buffer[8];
+  uint16_t got = 99;
+  EXPECT_EQ(readHandle(handle, buffer, sizeof buffer, &got), kOk);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(deviceWord(handle), kIsDevice);
+  uint32_t position = 99;
+  EXPECT_EQ(seekHandle(handle, 5, SeekFrom::kStart, &position), kOk);
+  EXPECT_EQ(position, 0u);
+
+  int writer = open(hostPath("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "abc", 3), 3);
+  EXPECT_EQ(deviceWord(handle), kIsDevice | kDeviceHasInput);
+  EXPECT_EQ(readHandle(handle, buffer, sizeof buffer, &got), kOk);
+  EXPECT_EQ(std::string(buffer, got), "abc");
+  EXPECT_EQ(deviceWord(handle), kIsDevice);
+  close(writer);
+  EXPECT_EQ(closeHandle(handle), kOk);
+}
+
+TEST_F(DosFilesTest, FifoWithoutReaderIsRefusedForOutputAtOnce) {
+  ASSERT_EQ(mkfifo(hostPath("pipe").c_str(), 0666), 0);
+  HangGuard guard;
+  for (Call call : {Call::kOpenForWriting, Call::kCreate}) {
+    SCOPED_TRACE(nameOf(call));
+    uint16_t handle = 0;
+    EXPECT_EQ(callOn(call, "PIPE", &handle), DosStatus::dosError(5));
+  }
+}
+
+TEST_F(DosFilesTest, SocketReadsAsAnEmptyDevice) {
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = hostPath("sock");
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  HangGuard guard;
+
+  uint16_t handle = opened("SOCK", Access::kReadOnly);
+  EXPECT_EQ(readAll(handle), "");
+  EXPECT_EQ(deviceWord(handle), kIsDevice);
+  EXPECT_EQ(closeHandle(handle), kOk);
+  EXPECT_EQ(openFile("SOCK", Access::kWriteOnly, &handle), DosStatus::dosError(5));
+  close(listener);
+}
+
+TEST_F(DosFilesTest, NullDeviceHasNoInputAndTakesAllOutput) {
+  uint16_t input = opened("/DEV/NULL", Access::kReadOnly);
+  EXPECT_EQ(deviceWord(input), kIsDevice);
+  EXPECT_EQ(readAll(input), "");
+  EXPECT_EQ(closeHandle(input), kOk);
+
+  uint16_t output = opened("\\DEV\\NULL", Access::kWriteOnly);
+  uint16_t written = 0;
+  EXPECT_EQ(writeHandle(output, "hello", 5, &written), kOk);
+  EXPECT_EQ(written, 5);
+  EXPECT_EQ(writeHandle(output, "", 0, &written), kOk);
+  EXPECT_EQ(closeHandle(output), kOk);
+}
+
+TEST_F(DosFilesTest, WriteOfNoBytesCutsTheFileAtThePosition) {
+  uint16_t handle = opened("NOTES.TXT", Access::kWriteOnly);
+  uint32_t position = 0;
+  ASSERT_EQ(seekHandle(handle, 3, SeekFrom::kStart, &position), kOk);
+  uint16_t written = 99;
+  EXPECT_EQ(writeHandle(handle, "", 0, &written), kOk);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(closeHandle(handle), kOk);
+  EXPECT_EQ(contentOf("notes.txt"), "abc");
+}
+
+TEST_F(DosFilesTest, SeekReportsThePositionReached) {
+  uint16_t handle = opened("NOTES.TXT", Access::kReadOnly);
+  uint32_t position = 0;
+  EXPECT_EQ(seekHandle(handle, -2, SeekFrom::kEnd, &position), kOk);
+  EXPECT_EQ(position, 4u);
+  EXPECT_EQ(readAll(handle), "ef");
+  EXPECT_EQ(seekHandle(handle, -7, SeekFrom::kCurrent, &position), DosStatus::dosError(1));
+  EXPECT_EQ(closeHandle(handle), kOk);
+}
+
+TEST_F(DosFilesTest, ReadsAndWritesGoWhereTheSeeksPutThem) {
+  uint16_t output = opened("NOTES.TXT", Access::kWriteOnly);
+  uint32_t position = 0;
+  uint16_t written = 0;
+  ASSERT_EQ(seekHandle(output, 4, SeekFrom::kStart, &position), kOk);
+  ASSERT_EQ(writeHandle(output, "XY", 2, &written), kOk);
+  ASSERT_EQ(seekHandle(output, -3, SeekFrom::kCurrent, &position), kOk);
+  EXPECT_EQ(position, 3u);
+  ASSERT_EQ(writeHandle(output, "Z", 1, &written), kOk);
+  ASSERT_EQ(seekHandle(output, 0, SeekFrom::kEnd, &position), kOk);
+  EXPECT_EQ(position, 6u);
+  ASSERT_EQ(writeHandle(output, "!", 1, &written), kOk);
+  ASSERT_EQ(seekHandle(output, 9, SeekFrom::kStart, &position), kOk);
+  ASSERT_EQ(writeHandle(output, "?", 1, &written), kOk);
+  EXPECT_EQ(contentOf("notes.txt"), std::string("abcZXY!\0\0?", 10));
+
+  uint16_t input = opened("NOTES.TXT", Access::kReadOnly);
+  char buffer[4];
+  uint16_t got = 0;
+  ASSERT_EQ(readHandle(input, buffer, 2, &got), kOk);
+  ASSERT_EQ(seekHandle(input, 1, SeekFrom::kCurrent, &position), kOk);
+  ASSERT_EQ(readHandle(input, buffer + 2, 2, &got), kOk);
+  EXPECT_EQ(std::string(buffer, 4), "abZX");
+  ASSERT_EQ(seekHandle(input, -1, SeekFrom::kEnd, &position), kOk);
+  EXPECT_EQ(readAll(input), "?");
+  EXPECT_EQ(readAll(input), "");
+
+  // The cut falls at the output's own position, whatever the input did meanwhile.
+  ASSERT_EQ(seekHandle(output, 2, SeekFrom::kStart, &position), kOk);
+  ASSERT_EQ(writeHandle(output, "", 0, &written), kOk);
+  EXPECT_EQ(closeHandle(output), kOk);
+  EXPECT_EQ(closeHandle(input), kOk);
+  EXPECT_EQ(contentOf("notes.txt"), "ab");
+}
+
+TEST_F(DosFilesTest, FullDiskStoresNothingWithoutFailing) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this host";
+  uint16_t handle = opened("/DEV/FULL", Access::kWriteOnly);
+  uint16_t written = 99;
+  EXPECT_EQ(writeHandle(handle, "data", 4, &written), kOk);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(closeHandle(handle), kOk);
+}
+
+TEST_F(DosFilesTest, FullPipeTakesWhatFitsWithoutWaiting) {
+  ASSERT_EQ(mkfifo(hostPath("pipe").c_str(), 0666), 0);
+  int reader = open(hostPath("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  HangGuard guard;
+  uint16_t handle = opened("PIPE", Access::kWriteOnly);
+  static const char kBlock[0xFFFF] = {};
+  uint16_t written = sizeof kBlock;
+  for (int attempt = 0; attempt < 64 && written == sizeof kBlock; ++attempt) {
+    ASSERT_EQ(writeHandle(handle, kBlock, sizeof kBlock, &written), kOk);
+  }
+  EXPECT_LT(written, sizeof kBlock);
+  EXPECT_EQ(closeHandle(handle), kOk);
+  close(reader);
+}
+
+TEST_F(DosFilesTest, PipeWhoseReaderLeftStoresNothingWithoutFailing) {
+  ASSERT_EQ(mkfifo(hostPath("pipe").c_str(), 0666), 0);
+  int reader = open(hostPath("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  uint16_t handle = opened("PIPE", Access::kWriteOnly);
+  close(reader);
+  void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
+  uint16_t written = 99;
+  EXPECT_EQ(writeHandle(handle, "abc", 3, &written), kOk);
+  EXPECT_EQ(written, 0);
+  signal(SIGPIPE, previous);
+  EXPECT_EQ(closeHandle(handle), kOk);
+}
+
+TEST_F(DosFilesTest, RegularFileIsNoDevice) {
+  uint16_t handle = opened("NOTES.TXT", Access::kReadOnly);
+  EXPECT_EQ(deviceWord(handle) & kIsDevice, 0);
+  EXPECT_EQ(closeHandle(handle), kOk);
+}
+
+TEST_F(DosFilesTest, HandleUsedAgainstItsDirectionIsRefused) {
+  uint16_t input = opened("NOTES.TXT", Access::kReadOnly);
+  uint16_t written = 0;
+  EXPECT_EQ(writeHandle(input, "x", 1, &written), DosStatus::dosError(5));
+  EXPECT_EQ(writeHandle(input, "", 0, &written), DosStatus::dosError(5));
+  uint16_t output = opened("NOTES.TXT", Access::kWriteOnly);
+  char buffer[4];
+  uint16_t got = 0;
+  EXPECT_EQ(readHandle(output, buffer, sizeof buffer, &got), DosStatus::dosError(5));
+  EXPECT_EQ(closeHandle(input), kOk);
+  EXPECT_EQ(closeHandle(output), kOk);
+  EXPECT_EQ(contentOf("notes.txt"), "abcdef");
+}
+
+TEST_F(DosFilesTest, ClosedHandleIsInvalid) {
+  uint16_t handle = opened("NOTES.TXT", Access::kReadOnly);
+  ASSERT_EQ(closeHandle(handle), kOk);
+  char buffer[4];
+  uint16_t got = 0;
+  EXPECT_EQ(readHandle(handle, buffer, sizeof buffer, &got), DosStatus::dosError(6));
+  EXPECT_EQ(closeHandle(handle), DosStatus::dosError(6));
+}
+
+}  // namespace
+}  // namespace platform
+}  // namespace kestrel

@@ -1,0 +1,30 @@
+#ifndef KESTREL_PLATFORM_POSIX_SCREEN_OPEN_H_
+#define KESTREL_PLATFORM_POSIX_SCREEN_OPEN_H_
+
+#include <memory>
+
+#include "common/platform.h"
+#include "platform/posix/screen/output.h"
+#include "platform/posix/screen/environment.h"
+#include "platform/posix/screen/screen_image.h"
+
+namespace kestrel {
+namespace platform {
+
+struct OpenedDisplay {
+  ScreenImage screen;  // as the program finds it
+  std::unique_ptr<DisplayOutput> output;
+};
+
+// The display in the order screen readback looks for it: the screen image file
+// KESTREL_SCREEN names; the virtual console, drawn through its screen device; a
+// terminal, its bottom-left 25 x 80 cells (a tmux pane's read back, any other's blank
+// with the cursor where the terminal reports it); without any of these a blank 25 x 80
+// screen that is printed when the program ends.
+// A display only read is the screen as readback finds it, told of nothing.
+OpenedDisplay openDisplay(const Environment& environment, ScreenUse use);
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_POSIX_SCREEN_OPEN_H_

@@ -1,0 +1,116 @@
+#include "platform/posix/screen/screen_image.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+constexpr uint8_t kDefaultRows = 25;
+constexpr size_t kLargestImageBytes = kScreenImageHeaderBytes + 255 * 255 * 2;
+
+size_t cellCount(uint8_t rows, uint8_t columns) { return size_t{rows} * columns; }
+
+bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Reads no more than an image can use, so that a device such as /dev/zero ends too.
+// Never waits: a FIFO without a writer or a terminal without input is a damaged image.
+std::optional<std::vector<uint8_t>> readUpTo(const std::string& path, size_t limit) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  // Grown as bytes arrive: zeroing the largest image's worth up front touched 32 pages
+  // to read a 4 KB image.
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[4096];
+  while (bytes.size() < limit) {
+    const size_t wanted = std::min(sizeof chunk, limit - bytes.size());
+    const ssize_t got = read(fd, chunk, wanted);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  close(fd);
+  return bytes;
+}
+
+std::string temporaryPathBeside(const std::string& path) {
+  static std::atomic<unsigned> next{0};
+  return path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(next++);
+}
+
+}  // namespace
+
+ScreenImage blankScreenImage(uint8_t rows, uint8_t columns) {
+  return ScreenImage{rows, columns, 0, 0,
+                     std::vector<ScreenCell>(cellCount(rows, columns),
+                                             ScreenCell{kBlankCharacter, kNormalAttribute})};
+}
+
+std::optional<ScreenImage> parseScreenImage(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < kScreenImageHeaderBytes) return std::nullopt;
+  ScreenImage image;
+  image.rows = bytes[0] == 0 ? kDefaultRows : bytes[0];
+  image.columns = bytes[1];
+  image.cursorColumn = bytes[2];
+  image.cursorRow = bytes[3];
+  if (image.columns == 0) return std::nullopt;
+  if (image.cursorRow >= image.rows || image.cursorColumn >= image.columns) return std::nullopt;
+  const size_t cells = cellCount(image.rows, image.columns);
+  if (bytes.size() < kScreenImageHeaderBytes + 2 * cells) return std::nullopt;
+  image.cells.resize(cells);
+  const uint8_t* cell = bytes.data() + kScreenImageHeaderBytes;
+  for (ScreenCell& each : image.cells) {
+    each = ScreenCell{cell[0], cell[1]};
+    cell += 2;
+  }
+  return image;
+}
+
+std::vector<uint8_t> serializeScreenImage(const ScreenImage& image) {
+  std::vector<uint8_t> bytes{image.rows, image.columns, image.cursorColumn, image.cursorRow};
+  bytes.reserve(kScreenImageHeaderBytes + 2 * image.cells.size());
+  for (const ScreenCell& cell : image.cells) {
+    bytes.push_back(cell.character);
+    bytes.push_back(cell.attribute);
+  }
+  return bytes;
+}
+
+std::optional<ScreenImage> loadScreenImage(const std::string& path) {
+  const std::optional<std::vector<uint8_t>> bytes = readUpTo(path, kLargestImageBytes);
+  if (!bytes) return std::nullopt;
+  return parseScreenImage(*bytes);
+}
+
+bool saveScreenImage(const ScreenImage& image, const std::string& path) {
+  const std::string temporary = temporaryPathBeside(path);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, serializeScreenImage(image));
+  const bool closed = close(fd) == 0;
+  if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace platform
+}  // namespace kestrel

@@ -1,0 +1,131 @@
+#include "platform/posix/screen/terminal_cursor_report.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/posix/screen/terminal_device.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kCursorQuery = "\x1b[6n";
+constexpr size_t kLongestAnswer = 256;  // typed-ahead keys included
+constexpr size_t kMostDigits = 5;
+
+// The number at the front of `text`, taken off it; nothing without a digit there.
+std::optional<unsigned> takeNumber(std::string_view* text) {
+  size_t digits = 0;
+  unsigned value = 0;
+  while (digits < text->size() && digits < kMostDigits && (*text)[digits] >= '0' &&
+         (*text)[digits] <= '9') {
+    value = value * 10 + static_cast<unsigned>((*text)[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  text->remove_prefix(digits);
+  return value;
+}
+
+bool takeChar(std::string_view* text, char expected) {
+  if (text->empty() || text->front() != expected) return false;
+  text->remove_prefix(1);
+  return true;
+}
+
+std::optional<TerminalPosition> reportAtFront(std::string_view text) {
+  if (!takeChar(&text, '\x1b') || !takeChar(&text, '[')) return std::nullopt;
+  const std::optional<unsigned> row = takeNumber(&text);
+  if (!row || !takeChar(&text, ';')) return std::nullopt;
+  const std::optional<unsigned> column = takeNumber(&text);
+  if (!column || !takeChar(&text, 'R')) return std::nullopt;
+  if (*row == 0 || *column == 0) return std::nullopt;
+  return TerminalPosition{*row, *column};
+}
+
+// A descriptor that reads the input of the terminal `outputFd` writes to, or -1.
+// `opened` says whether it is ours to close.
+int answerDescriptorFor(int outputFd, bool* opened) {
+  *opened = false;
+  if ((fcntl(outputFd, F_GETFL) & O_ACCMODE) == O_RDWR) return outputFd;
+  // Only for the controlling terminal does /dev/tty read the same input.
+  if (tcgetsid(outputFd) != getsid(0)) return -1;
+  const int controlling = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  *opened = controlling >= 0;
+  return controlling;
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+std::optional<TerminalPosition> readReport(int inputFd, Clock::time_point deadline) {
+  std::string answer;
+  while (answer.size() < kLongestAnswer) {
+    pollfd wanted{inputFd, POLLIN, 0};
+    const int ready = poll(&wanted, 1, millisecondsUntil(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    char buffer[64];
+    const ssize_t got = read(inputFd, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) return std::nullopt;
+    answer.append(buffer, static_cast<size_t>(got));
+    if (std::optional<TerminalPosition> position = parseCursorReport(answer)) return position;
+  }
+  return std::nullopt;
+}
+
+// Without canonical input and echo, so the answer arrives at once and is not shown.
+std::optional<TerminalPosition> askInRawMode(int outputFd, int inputFd,
+                                             std::chrono::milliseconds timeout) {
+  termios saved;
+  if (tcgetattr(inputFd, &saved) != 0) return std::nullopt;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(inputFd, TCSANOW, &raw) != 0) return std::nullopt;
+  std::optional<TerminalPosition> position;
+  if (writeAllTo(outputFd, kCursorQuery)) {
+    position = readReport(inputFd, Clock::now() + timeout);
+  }
+  tcsetattr(inputFd, TCSANOW, &saved);
+  return position;
+}
+
+}  // namespace
+
+std::optional<TerminalPosition> parseCursorReport(std::string_view input) {
+  for (size_t at = input.find('\x1b'); at != std::string_view::npos;
+       at = input.find('\x1b', at + 1)) {
+    if (std::optional<TerminalPosition> position = reportAtFront(input.substr(at))) {
+      return position;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<TerminalPosition> askCursorPosition(int outputFd, std::chrono::milliseconds timeout) {
+  bool opened;
+  const int inputFd = answerDescriptorFor(outputFd, &opened);
+  if (inputFd < 0) return std::nullopt;
+  std::optional<TerminalPosition> position;
+  // A job in the background would be stopped for touching the terminal, and the
+  // answer belongs to whoever is in front.
+  if (tcgetpgrp(inputFd) == getpgrp()) position = askInRawMode(outputFd, inputFd, timeout);
+  if (opened) close(inputFd);
+  return position;
+}
+
+}  // namespace platform
+}  // namespace kestrel

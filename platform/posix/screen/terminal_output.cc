@@ -1,0 +1,72 @@
+#include "platform/posix/screen/terminal_output.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/posix/screen/terminal_device.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+// A long text placed no cursor in between still reaches the terminal in pieces.
+constexpr size_t kLargestBatch = 16 * 1024;
+
+class TerminalOutput : public DisplayOutput {
+ public:
+  TerminalOutput(int fd, bool owned, TerminalRenderer renderer)
+      : fd_(fd), owned_(owned), renderer_(std::move(renderer)) {}
+  ~TerminalOutput() override {
+    if (owned_) close(fd_);
+  }
+
+  void cellStored(const ScreenImage& screen, uint8_t row, uint8_t column) override {
+    renderer_.drawCell(row, column, screen.at(row, column), &pending_);
+    if (pending_.size() >= kLargestBatch) flush();
+  }
+
+  void scrolledUp(const ScreenImage& /*screen*/, uint8_t fillAttribute) override {
+    renderer_.scrollUp(fillAttribute, &pending_);
+  }
+
+  void cursorPlaced(const ScreenImage& screen) override {
+    renderer_.placeCursor(screen.cursorRow, screen.cursorColumn, &pending_);
+    flush();
+  }
+
+  void cursorHidden() override { renderer_.hideCursor(&pending_); }
+  void cursorShown() override { renderer_.showCursor(&pending_); }
+
+  void toneQueued() override {
+    renderer_.ringBell(&pending_);
+    flush();
+  }
+
+  void finish(const ScreenImage& screen) override {
+    renderer_.finish(screen.cursorRow, screen.cursorColumn, &pending_);
+    flush();
+  }
+
+ private:
+  // A terminal that went away takes nothing more; the program goes on without it.
+  void flush() {
+    writeAllTo(fd_, pending_);
+    pending_.clear();
+  }
+
+  int fd_;
+  bool owned_;
+  TerminalRenderer renderer_;
+  std::string pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayOutput> terminalOutput(int fd, bool owned, TerminalRenderer renderer) {
+  return std::make_unique<TerminalOutput>(fd, owned, std::move(renderer));
+}
+
+}  // namespace platform
+}  // namespace kestrel

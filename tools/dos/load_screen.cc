@@ -1,0 +1,76 @@
+// LOADSCR <image>: puts a screen image onto the active display page, as much of it as
+// the display has room for, and the cursor where the image has it.
+
+#include "platform/dos/command_tail.h"
+#include "common/platform.h"
+#include "tools/dos/screen_image_header.h"
+#include "tools/dos/tool_support.h"
+
+namespace kestrel {
+namespace tools {
+namespace {
+
+constexpr uint16_t kLongestRowBytes = 255 * 2;
+
+uint8_t rowBytes[kLongestRowBytes];
+
+void readExactly(uint16_t handle, void* buffer, uint16_t count) {
+  uint16_t read = 0;
+  if (!platform::readHandle(handle, buffer, count, &read).ok() || read != count) {
+    endWithComplaint("LOADSCR: the image is cut short");
+  }
+}
+
+uint16_t openImage() {
+  DosFileName name;
+  if (!makeDosFileName(platform::firstWord(toolArguments()), name)) {
+    endWithComplaint("usage: LOADSCR image");
+  }
+  uint16_t handle = 0;
+  if (!platform::openFile(name.bytes, platform::Access::kReadOnly, &handle).ok()) {
+    endWithComplaint("LOADSCR: cannot open the image");
+  }
+  return handle;
+}
+
+// The whole image must be there before the screen is touched.
+ScreenImageHeader readHeader(uint16_t handle) {
+  uint8_t bytes[kScreenImageHeaderBytes];
+  readExactly(handle, bytes, sizeof bytes);
+  ScreenImageHeader header;
+  uint32_t size = 0;
+  if (!parseScreenImageHeader(bytes, header) ||
+      !platform::seekHandle(handle, 0, platform::SeekFrom::kEnd, &size).ok() ||
+      size < screenImageBytes(header) ||
+      !platform::seekHandle(handle, kScreenImageHeaderBytes, platform::SeekFrom::kStart, &size)
+           .ok()) {
+    endWithComplaint("LOADSCR: not a screen image");
+  }
+  return header;
+}
+
+void showImage(uint16_t handle, const ScreenImageHeader& image) {
+  platform::DisplayStart display = platform::displayStart(platform::ScreenUse::kReadAndWrite);
+  ScreenImageHeader shown = shownPart(image, display.rows, display.columns);
+  for (uint8_t row = 0; row < shown.rows; ++row) {
+    readExactly(handle, rowBytes, static_cast<uint16_t>(image.columns * 2));
+    for (uint8_t column = 0; column < shown.columns; ++column) {
+      platform::displayWriteCell(row, column, rowBytes[column * 2], rowBytes[column * 2 + 1]);
+    }
+  }
+  platform::displayPlaceCursor(shown.cursorRow, shown.cursorColumn);
+}
+
+}  // namespace
+}  // namespace tools
+}  // namespace kestrel
+
+int main() {
+  using namespace kestrel;
+  platform::beginProgram();
+  uint16_t handle = tools::openImage();
+  tools::ScreenImageHeader image = tools::readHeader(handle);
+  tools::showImage(handle, image);
+  (void)platform::closeHandle(handle);
+  platform::endProgram();
+}

@@ -1,0 +1,20 @@
+// SETTICKS <count>: sets the BIOS count of timer ticks since midnight.
+
+#include "platform/dos/bios_call.h"
+#include "platform/dos/command_tail.h"
+#include "common/platform.h"
+#include "tools/dos/tick_count.h"
+#include "tools/dos/tool_support.h"
+
+int main() {
+  using namespace kestrel;
+  platform::beginProgram();
+  uint32_t ticks = 0;
+  if (!tools::parseTickCount(platform::firstWord(tools::toolArguments()), ticks)) {
+    tools::endWithComplaint("usage: SETTICKS count (0 to 1573039)");
+  }
+  platform::Registers registers{0x0100, 0, static_cast<uint16_t>(ticks >> 16),
+                                static_cast<uint16_t>(ticks)};
+  platform::callClockBios(registers);
+  platform::endProgram();
+}

@@ -1,0 +1,20 @@
+#ifndef KESTREL_TOOLS_DOS_TICK_COUNT_H_
+#define KESTREL_TOOLS_DOS_TICK_COUNT_H_
+
+#include <stdint.h>
+
+#include "common/text.h"
+
+namespace kestrel {
+namespace tools {
+
+// The BIOS starts the count again at 0 when it reaches this, at midnight.
+constexpr uint32_t kTicksPerDay = 1573040;
+
+// A count of timer ticks in decimal digits, below kTicksPerDay; false for anything else.
+bool parseTickCount(TextView text, uint32_t& ticks);
+
+}  // namespace tools
+}  // namespace kestrel
+
+#endif  // KESTREL_TOOLS_DOS_TICK_COUNT_H_

@@ -1,0 +1,50 @@
+#include "tools/dos/tool_support.h"
+
+#include "platform/dos/command_tail.h"
+#include "platform/dos/program.h"
+#include "common/platform.h"
+
+namespace kestrel {
+namespace tools {
+namespace {
+
+constexpr uint16_t kStandardError = 2;
+constexpr uint8_t kFailureStatus = 1;
+constexpr uint16_t kCommandTailInPsp = 0x80;
+
+// The PSP starts the program's segment; an address GCC cannot see through, as it
+// would take a small constant for a null pointer's neighbourhood.
+const uint8_t* commandTailInPsp() {
+  const uint8_t* tail;
+  asm("movl %1, %0" : "=r"(tail) : "i"(static_cast<uint32_t>(kCommandTailInPsp)));
+  return tail;
+}
+
+void writeToStandardError(TextView text) {
+  uint16_t written = 0;
+  (void)platform::writeHandle(kStandardError, text.data, text.length, &written);
+}
+
+}  // namespace
+
+TextView toolArguments() { return platform::commandTailText(commandTailInPsp()); }
+
+bool makeDosFileName(TextView word, DosFileName& name) {
+  if (word.length == 0 || word.length > kMaxNameLength) return false;
+  for (uint16_t i = 0; i < word.length; ++i) {
+    uint8_t byte = word.at(i);
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
+    name.bytes[i] = static_cast<char>(byte);
+  }
+  name.bytes[word.length] = '\0';
+  return true;
+}
+
+void endWithComplaint(TextView message) {
+  writeToStandardError(message);
+  writeToStandardError("\r\n");
+  platform::endProgramWithStatus(kFailureStatus);
+}
+
+}  // namespace tools
+}  // namespace kestrel
