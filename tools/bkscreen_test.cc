@@ -183,8 +183,8 @@ TEST_F(BkscreenTest, ShowsAnImageInColourWithTheCursorReversed) {
   const ToolRun run = bkscreen({"show", path("s.img")});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output,
-            "\x1b[0;97;41mA•\x1b[0;37;40mb\x1b[0m\n"
-            "\x1b[0;93;44;5m←\x1b[0;37;40m\x1b[7m \x1b[0;37;40m \x1b[0m\n");
+            "\x1b[0;97;41mA•\x1b[0;39;49mb\x1b[0m\n"
+            "\x1b[0;93;44;5m←\x1b[0;39;49m\x1b[7m \x1b[0;39;49m \x1b[0m\n");
 }
 
 struct Png {

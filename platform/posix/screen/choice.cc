@@ -21,6 +21,21 @@ ScreenImage unreadableScreen() {
   return image;
 }
 
+// The prompt rule reads 78 columns: a terminal narrower than 80 reads as 80, blank to
+// the right. A screen image keeps its own width, as a 40-column PC screen does.
+ScreenImage widenedToStandardColumns(ScreenImage shown) {
+  if (shown.columns >= kStandardColumns) return shown;
+  ScreenImage wide = blankScreenImage(shown.rows, kStandardColumns);
+  for (uint8_t row = 0; row < shown.rows; ++row) {
+    for (uint8_t column = 0; column < shown.columns; ++column) {
+      wide.at(row, column) = shown.at(row, column);
+    }
+  }
+  wide.cursorRow = shown.cursorRow;
+  wide.cursorColumn = shown.cursorColumn;
+  return wide;
+}
+
 }  // namespace
 
 DisplayChoice chooseDisplay(const Environment& environment) {
@@ -31,11 +46,12 @@ DisplayChoice chooseDisplay(const Environment& environment) {
                              blankScreenImage(kStandardRows, kStandardColumns))};
   }
   if (std::optional<ScreenImage> console = readVirtualConsole(environment.terminals)) {
-    return DisplayChoice{DisplaySource::kVirtualConsole, std::move(*console)};
+    return DisplayChoice{DisplaySource::kVirtualConsole,
+                         widenedToStandardColumns(std::move(*console))};
   }
   if (!variableOf(environment.variables, "TMUX").empty()) {
     if (std::optional<ScreenImage> pane = readTmuxPane(environment.variables)) {
-      return DisplayChoice{DisplaySource::kTmux, std::move(*pane)};
+      return DisplayChoice{DisplaySource::kTmux, widenedToStandardColumns(std::move(*pane))};
     }
   }
   return DisplayChoice{DisplaySource::kNone, unreadableScreen()};

@@ -23,7 +23,8 @@ struct DisplayChoice {
 
 // The first of these that applies: the image KESTREL_SCREEN names (blank, the cursor
 // at the top left, when it is missing or damaged); the screen of the virtual console
-// the process runs on; its tmux pane; none.
+// the process runs on; its tmux pane; none. A console or pane narrower than 80 columns
+// comes back 80 wide, blank to the right.
 DisplayChoice chooseDisplay(const Environment& environment);
 
 }  // namespace platform

@@ -19,22 +19,20 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr uint8_t kStandardRows = 25;
-constexpr uint8_t kStandardColumns = 80;
 constexpr TerminalSize kUsualTerminalSize{24, 80};
 
 // Readback's screen where there is none to read: the cursor on the bottom row.
 ScreenImage blankStandardScreen() {
-  ScreenImage screen = blankScreenImage(kStandardRows, kStandardColumns);
-  screen.cursorRow = kStandardRows - 1;
+  ScreenImage screen = blankScreenImage(kStandInRows, kStandInColumns);
+  screen.cursorRow = kStandInRows - 1;
   return screen;
 }
 
 // A terminal that does not answer is taken to have its cursor where a shell's prompt
 // usually is: at the start of the bottom row.
 ScreenImage blankWindowAtReportedCursor(const TerminalWindow& window, int fd) {
-  ScreenImage screen = blankScreenImage(window.rows, window.columns);
-  WindowCell cursor{static_cast<uint8_t>(window.rows - 1), 0};
+  ScreenImage screen = blankScreenImage(kStandInRows, kStandInColumns);
+  WindowCell cursor{kStandInRows - 1, 0};
   if (const std::optional<TerminalPosition> reported =
           askCursorPosition(fd, kCursorReportTimeout)) {
     cursor = windowCellAt(window, reported->row - 1, reported->column - 1);
@@ -44,11 +42,18 @@ ScreenImage blankWindowAtReportedCursor(const TerminalWindow& window, int fd) {
   return screen;
 }
 
+// Printed at the end, from a blank screen: the rows the program wrote.
+OpenedDisplay asTranscript() {
+  return OpenedDisplay{blankStandardScreen(), transcriptOutput(STDOUT_FILENO)};
+}
+
+// The console's stand-in, cut out of what its screen device shows.
+ScreenImage standInOnConsole(const ScreenImage& console) {
+  return windowOf(windowOnTerminal(console.rows, console.columns), console);
+}
+
 // `readBack` is what screen readback found the terminal showing, if anything.
-OpenedDisplay onTerminal(const Environment& environment, const ScreenImage* readBack) {
-  bool opened;
-  const int fd = openDrawingTerminal(&opened);
-  if (fd < 0) return OpenedDisplay{blankStandardScreen(), transcriptOutput(STDOUT_FILENO)};
+OpenedDisplay onTerminal(int fd, const Environment& environment, const ScreenImage* readBack) {
   const TerminalSize fallbackSize =
       readBack ? TerminalSize{readBack->rows, readBack->columns} : kUsualTerminalSize;
   const TerminalSize size = terminalSizeOf(fd).value_or(fallbackSize);
@@ -56,7 +61,7 @@ OpenedDisplay onTerminal(const Environment& environment, const ScreenImage* read
   ScreenImage screen =
       readBack ? windowOf(window, *readBack) : blankWindowAtReportedCursor(window, fd);
   TerminalRenderer renderer(window, glyphSetOfLocale(environment.variables));
-  return OpenedDisplay{std::move(screen), terminalOutput(fd, opened, std::move(renderer))};
+  return OpenedDisplay{std::move(screen), terminalOutput(fd, std::move(renderer))};
 }
 
 }  // namespace
@@ -66,21 +71,25 @@ OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   if (use == ScreenUse::kReadOnly) {
     return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>()};
   }
+  if (choice.source == DisplaySource::kScreenImageFile) {
+    return OpenedDisplay{std::move(choice.image),
+                         imageFileOutput(variableOf(environment.variables, "KESTREL_SCREEN"))};
+  }
+  const int fd = drawingTerminal(environment.variables);
+  if (fd < 0) return asTranscript();
   switch (choice.source) {
-    case DisplaySource::kScreenImageFile:
-      return OpenedDisplay{std::move(choice.image),
-                           imageFileOutput(variableOf(environment.variables, "KESTREL_SCREEN"))};
     case DisplaySource::kVirtualConsole:
       if (std::unique_ptr<DisplayOutput> console = virtualConsoleOutput(environment.terminals)) {
-        return OpenedDisplay{std::move(choice.image), std::move(console)};
+        return OpenedDisplay{standInOnConsole(choice.image), std::move(console)};
       }
-      return onTerminal(environment, &choice.image);
+      return onTerminal(fd, environment, &choice.image);
     case DisplaySource::kTmux:
-      return onTerminal(environment, &choice.image);
+      return onTerminal(fd, environment, &choice.image);
+    case DisplaySource::kScreenImageFile:
     case DisplaySource::kNone:
       break;
   }
-  return onTerminal(environment, nullptr);
+  return onTerminal(fd, environment, nullptr);
 }
 
 }  // namespace platform

@@ -17,10 +17,12 @@ struct OpenedDisplay {
 };
 
 // The display in the order screen readback looks for it: the screen image file
-// KESTREL_SCREEN names; the virtual console, drawn through its screen device; a
-// terminal, its bottom-left 25 x 80 cells (a tmux pane's read back, any other's blank
-// with the cursor where the terminal reports it); without any of these a blank 25 x 80
-// screen that is printed when the program ends.
+// KESTREL_SCREEN names; else, when standard output is a terminal that takes escape
+// sequences, a 25 x 80 stand-in over its bottom rows and first 80 columns: on the
+// virtual console drawn through its screen device, on any other terminal in escape
+// sequences (as a tmux pane shows it, any other's blank with the cursor where the
+// terminal reports it). Else a blank 25 x 80 screen that is printed, as plain rows, on
+// standard output when the program ends.
 // A display only read is the screen as readback finds it, told of nothing.
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use);
 

@@ -1,7 +1,6 @@
 #include "platform/posix/screen/terminal_device.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -15,12 +14,13 @@ constexpr int kStalledTerminalMilliseconds = 2000;
 
 }  // namespace
 
-int openDrawingTerminal(bool* opened) {
-  *opened = false;
-  if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
-  const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  *opened = fd >= 0;
-  return fd;
+bool takesEscapeSequences(const EnvironmentVariables& variables) {
+  const std::string type = variableOf(variables, "TERM");
+  return !type.empty() && type != "dumb";
+}
+
+int drawingTerminal(const EnvironmentVariables& variables) {
+  return isatty(STDOUT_FILENO) && takesEscapeSequences(variables) ? STDOUT_FILENO : -1;
 }
 
 std::optional<TerminalSize> terminalSizeOf(int fd) {

@@ -4,12 +4,19 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/posix/screen/environment.h"
+
 namespace kestrel {
 namespace platform {
 
-// The terminal to draw on: standard output when it is one, else the controlling
-// terminal. -1 when there is neither. `opened` says whether the descriptor is ours.
-int openDrawingTerminal(bool* opened);
+// Whether a terminal of this TERM takes escape sequences: not when it is unset, empty
+// or "dumb".
+bool takesEscapeSequences(const EnvironmentVariables& variables);
+
+// The terminal to draw on: standard output, when it is a terminal that takes escape
+// sequences. -1 otherwise, even when there is a controlling terminal: output sent
+// elsewhere (a file, a pipe, the journal) asks for plain text, as it does of ls.
+int drawingTerminal(const EnvironmentVariables& variables);
 
 struct TerminalSize {
   unsigned rows;

@@ -1,7 +1,5 @@
 #include "platform/posix/screen/terminal_output.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <utility>
 
@@ -16,11 +14,7 @@ constexpr size_t kLargestBatch = 16 * 1024;
 
 class TerminalOutput : public DisplayOutput {
  public:
-  TerminalOutput(int fd, bool owned, TerminalRenderer renderer)
-      : fd_(fd), owned_(owned), renderer_(std::move(renderer)) {}
-  ~TerminalOutput() override {
-    if (owned_) close(fd_);
-  }
+  TerminalOutput(int fd, TerminalRenderer renderer) : fd_(fd), renderer_(std::move(renderer)) {}
 
   void cellStored(const ScreenImage& screen, uint8_t row, uint8_t column) override {
     renderer_.drawCell(row, column, screen.at(row, column), &pending_);
@@ -57,15 +51,14 @@ class TerminalOutput : public DisplayOutput {
   }
 
   int fd_;
-  bool owned_;
   TerminalRenderer renderer_;
   std::string pending_;
 };
 
 }  // namespace
 
-std::unique_ptr<DisplayOutput> terminalOutput(int fd, bool owned, TerminalRenderer renderer) {
-  return std::make_unique<TerminalOutput>(fd, owned, std::move(renderer));
+std::unique_ptr<DisplayOutput> terminalOutput(int fd, TerminalRenderer renderer) {
+  return std::make_unique<TerminalOutput>(fd, std::move(renderer));
 }
 
 }  // namespace platform

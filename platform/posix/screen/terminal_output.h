@@ -9,9 +9,9 @@
 namespace kestrel {
 namespace platform {
 
-// Draws on the terminal `fd` (closed at the end when `owned`) in batches: what the
-// renderer makes is sent when the cursor is placed, on a bell and at the end.
-std::unique_ptr<DisplayOutput> terminalOutput(int fd, bool owned, TerminalRenderer renderer);
+// Draws on the terminal `fd` in batches: what the renderer makes is sent when the
+// cursor is placed, on a bell and at the end.
+std::unique_ptr<DisplayOutput> terminalOutput(int fd, TerminalRenderer renderer);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -21,8 +21,10 @@ TerminalRenderer::TerminalRenderer(TerminalWindow window, GlyphSet glyphs)
     : window_(window), glyphs_(glyphs) {}
 
 void TerminalRenderer::drawCell(uint8_t row, uint8_t column, ScreenCell cell, std::string* out) {
+  const std::optional<TerminalCell> shown = shownCellOf(window_, row, column);
+  if (!shown) return;
   beginDrawing(out);
-  moveTo(positionOf(row, column), out);
+  moveTo(Position{shown->row + 1, shown->column + 1}, out);
   usePen(cell.attribute, out);
   const std::string glyph = terminalGlyph(cell.character, glyphs_);
   *out += glyph;
@@ -38,14 +40,14 @@ void TerminalRenderer::drawCell(uint8_t row, uint8_t column, ScreenCell cell, st
 
 void TerminalRenderer::scrollUp(uint8_t fillAttribute, std::string* out) {
   beginDrawing(out);
-  // Blank in the terminal's own colours what scrolls in right of the window.
+  // Blank in the terminal's own colours what scrolls in right of the stand-in.
   *out += kResetRendition;
   pen_.reset();
   moveTo(Position{window_.terminalRows, 1}, out);
   *out += kLineFeed;
   position_.reset();
-  const uint8_t bottom = static_cast<uint8_t>(window_.rows - 1);
-  for (uint8_t column = 0; column < window_.columns; ++column) {
+  const uint8_t bottom = kStandInRows - 1;
+  for (uint8_t column = 0; column < kStandInColumns; ++column) {
     drawCell(bottom, column, ScreenCell{kBlankCharacter, fillAttribute}, out);
   }
 }
@@ -101,7 +103,8 @@ void TerminalRenderer::usePen(uint8_t attribute, std::string* out) {
 }
 
 TerminalRenderer::Position TerminalRenderer::positionOf(uint8_t row, uint8_t column) const {
-  return Position{terminalRowOf(window_, row), column + 1u};
+  const TerminalCell cell = nearestCellOf(window_, row, column);
+  return Position{cell.row + 1, cell.column + 1};
 }
 
 }  // namespace platform

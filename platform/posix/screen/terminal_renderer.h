@@ -22,9 +22,10 @@ class TerminalRenderer {
  public:
   TerminalRenderer(TerminalWindow window, GlyphSet glyphs);
 
-  // Each appends to `out`. Rows and columns are the window's, from 0.
+  // Each appends to `out`. Rows and columns are the stand-in's, from 0; a cell the
+  // terminal does not show is not drawn, and the cursor goes to the nearest cell shown.
   void drawCell(uint8_t row, uint8_t column, ScreenCell cell, std::string* out);
-  // The whole terminal moves up; the window's new bottom row is painted blank in
+  // The whole terminal moves up; the stand-in's new bottom row is painted blank in
   // `fillAttribute`, as not every terminal erases with the current background.
   void scrollUp(uint8_t fillAttribute, std::string* out);
   void placeCursor(uint8_t row, uint8_t column, std::string* out);
@@ -33,7 +34,7 @@ class TerminalRenderer {
   void ringBell(std::string* out);
 
   // Hands the terminal back to the shell in the state it expects: its own colours,
-  // autowrap on, the cursor shown at the window's cursor. Nothing when nothing was
+  // autowrap on, the cursor shown at the stand-in's cursor. Nothing when nothing was
   // drawn.
   void finish(uint8_t cursorRow, uint8_t cursorColumn, std::string* out);
 

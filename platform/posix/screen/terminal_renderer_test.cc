@@ -9,7 +9,7 @@ namespace {
 constexpr ScreenCell kRedA{'A', 0x4F};
 constexpr ScreenCell kRedB{'B', 0x4F};
 
-// A 30 x 100 terminal: the window's row 0 is the terminal's row 6.
+// On a 30 x 100 terminal the stand-in's row 0 is the terminal's row 6.
 TerminalRenderer rendererOn(unsigned rows, unsigned columns, GlyphSet glyphs = GlyphSet::kUtf8) {
   return TerminalRenderer(windowOnTerminal(rows, columns), glyphs);
 }
@@ -28,7 +28,7 @@ TEST(TerminalRendererTest, RunsOnAlongARowWithoutRepeatingItself) {
   renderer.drawCell(24, 4, kRedB, &out);
   renderer.drawCell(24, 5, ScreenCell{'C', 0x07}, &out);
   renderer.drawCell(10, 0, ScreenCell{'D', 0x07}, &out);
-  EXPECT_EQ(out, "\x1b[?7l\x1b[30;4H\x1b[0;97;41mAB\x1b[0;37;40mC\x1b[16;1HD");
+  EXPECT_EQ(out, "\x1b[?7l\x1b[30;4H\x1b[0;97;41mAB\x1b[0;39;49mC\x1b[16;1HD");
 }
 
 TEST(TerminalRendererTest, ShowsBellAndEscapeCellsAsGlyphs) {
@@ -39,7 +39,7 @@ TEST(TerminalRendererTest, ShowsBellAndEscapeCellsAsGlyphs) {
   renderer.drawCell(0, 2, ScreenCell{'x', 0x07}, &out);
   // After a glyph outside ASCII the cursor is placed anew: the terminal may have drawn
   // it two columns wide.
-  EXPECT_EQ(out, "\x1b[?7l\x1b[1;1H\x1b[0;37;40m•\x1b[1;2H←\x1b[1;3Hx");
+  EXPECT_EQ(out, "\x1b[?7l\x1b[1;1H\x1b[0;39;49m•\x1b[1;2H←\x1b[1;3Hx");
 }
 
 TEST(TerminalRendererTest, ShowsBellAndEscapeCellsAsAsciiLookAlikes) {
@@ -55,18 +55,31 @@ TEST(TerminalRendererTest, ShowsBellAndEscapeCellsAsAsciiLookAlikes) {
 TEST(TerminalRendererTest, PlacesTheCursorAnewAfterTheTerminalsLastColumn) {
   TerminalRenderer renderer = rendererOn(10, 40);
   std::string out;
-  renderer.drawCell(9, 39, kRedA, &out);
-  renderer.drawCell(9, 39, kRedB, &out);
+  renderer.drawCell(24, 39, kRedA, &out);
+  renderer.drawCell(24, 39, kRedB, &out);
   EXPECT_EQ(out, "\x1b[?7l\x1b[10;40H\x1b[0;97;41mA\x1b[10;40HB");
 }
 
 TEST(TerminalRendererTest, ScrollsTheTerminalAndPaintsTheNewRowInTheFillColours) {
   TerminalRenderer renderer = rendererOn(12, 6);
   std::string out;
-  renderer.drawCell(0, 0, kRedA, &out);
+  renderer.drawCell(24, 0, kRedA, &out);
   out.clear();
   renderer.scrollUp(0x1E, &out);
   EXPECT_EQ(out, "\x1b[0m\x1b[12;1H\n\x1b[12;1H\x1b[0;93;44m      ");
+}
+
+// On 12 x 60 the terminal shows the stand-in's rows 14 to 25 (from 1), columns 1 to 60.
+TEST(TerminalRendererTest, DrawsOnlyWhatASmallTerminalShows) {
+  TerminalRenderer renderer = rendererOn(12, 60);
+  std::string out;
+  renderer.drawCell(12, 0, kRedA, &out);
+  renderer.drawCell(24, 60, kRedA, &out);
+  EXPECT_EQ(out, "");
+  renderer.drawCell(13, 59, kRedA, &out);
+  renderer.drawCell(24, 0, kRedB, &out);
+  renderer.placeCursor(3, 70, &out);
+  EXPECT_EQ(out, "\x1b[?7l\x1b[1;60H\x1b[0;97;41mA\x1b[12;1HB\x1b[1;60H");
 }
 
 TEST(TerminalRendererTest, PlacesAndHidesTheCursor) {

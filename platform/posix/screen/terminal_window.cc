@@ -4,44 +4,49 @@
 
 namespace kestrel {
 namespace platform {
-namespace {
-
-constexpr unsigned kStandInRows = 25;
-constexpr unsigned kStandInColumns = 80;
-
-// The terminal row (from 0) of the first row in `whole`.
-unsigned firstTerminalRowOf(const TerminalWindow& window, const ScreenImage& whole) {
-  return window.terminalRows > whole.rows ? window.terminalRows - whole.rows : 0;
-}
-
-}  // namespace
 
 TerminalWindow windowOnTerminal(unsigned terminalRows, unsigned terminalColumns) {
-  return TerminalWindow{terminalRows, terminalColumns,
-                        static_cast<uint8_t>(std::min(kStandInRows, terminalRows)),
-                        static_cast<uint8_t>(std::min(kStandInColumns, terminalColumns))};
+  return TerminalWindow{terminalRows, terminalColumns};
 }
 
-unsigned terminalRowOf(const TerminalWindow& window, uint8_t row) {
-  return window.terminalRows - window.rows + row + 1;
+std::optional<unsigned> terminalRowOf(unsigned terminalRows, uint8_t row) {
+  const unsigned fromStandInTop = terminalRows + row + 1u;
+  if (fromStandInTop <= kStandInRows) return std::nullopt;
+  return fromStandInTop - kStandInRows;
+}
+
+std::optional<TerminalCell> shownCellOf(const TerminalWindow& window, uint8_t row,
+                                        uint8_t column) {
+  const std::optional<unsigned> terminalRow = terminalRowOf(window.terminalRows, row);
+  if (!terminalRow || column >= window.terminalColumns) return std::nullopt;
+  return TerminalCell{*terminalRow - 1, column};
+}
+
+TerminalCell nearestCellOf(const TerminalWindow& window, uint8_t row, uint8_t column) {
+  const std::optional<unsigned> terminalRow = terminalRowOf(window.terminalRows, row);
+  return TerminalCell{terminalRow ? *terminalRow - 1 : 0,
+                      std::min<unsigned>(column, window.terminalColumns - 1)};
 }
 
 WindowCell windowCellAt(const TerminalWindow& window, unsigned terminalRow,
                         unsigned terminalColumn) {
-  const unsigned top = window.terminalRows - window.rows;
-  const unsigned row = terminalRow < top ? 0 : std::min(terminalRow - top, window.rows - 1u);
-  const unsigned column = std::min(terminalColumn, window.columns - 1u);
+  // The stand-in's top row sits this many rows below the terminal's top (above it when
+  // the terminal is short).
+  const long top = static_cast<long>(window.terminalRows) - kStandInRows;
+  const long row = std::clamp(static_cast<long>(terminalRow) - top, 0L, kStandInRows - 1L);
+  const unsigned column = std::min<unsigned>(terminalColumn, kStandInColumns - 1u);
   return WindowCell{static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
 }
 
 ScreenImage windowOf(const TerminalWindow& window, const ScreenImage& whole) {
-  ScreenImage image = blankScreenImage(window.rows, window.columns);
-  const unsigned wholeTop = firstTerminalRowOf(window, whole);
-  for (uint8_t row = 0; row < window.rows; ++row) {
-    const unsigned terminalRow = terminalRowOf(window, row) - 1;
-    if (terminalRow < wholeTop) continue;
-    const unsigned wholeRow = terminalRow - wholeTop;
-    const uint8_t columns = std::min(window.columns, whole.columns);
+  ScreenImage image = blankScreenImage(kStandInRows, kStandInColumns);
+  // The terminal row (from 0) of the first row in `whole`.
+  const unsigned wholeTop = window.terminalRows > whole.rows ? window.terminalRows - whole.rows : 0;
+  const uint8_t columns = std::min(kStandInColumns, whole.columns);
+  for (uint8_t row = 0; row < kStandInRows; ++row) {
+    const std::optional<unsigned> terminalRow = terminalRowOf(window.terminalRows, row);
+    if (!terminalRow || *terminalRow - 1 < wholeTop) continue;
+    const unsigned wholeRow = *terminalRow - 1 - wholeTop;
     for (uint8_t column = 0; column < columns; ++column) {
       image.at(row, column) = whole.at(static_cast<uint8_t>(wholeRow), column);
     }

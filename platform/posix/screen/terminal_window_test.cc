@@ -6,52 +6,72 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-TEST(TerminalWindowTest, LiesOverTheBottomRowsAndLeftColumns) {
+TEST(TerminalWindowTest, PutsTheStandInsBottomRowOnTheTerminalsBottomRow) {
   const struct {
-    unsigned terminalRows, terminalColumns;
-    uint8_t rows, columns;
-    unsigned topTerminalRow;  // from 1
+    unsigned terminalRows;
+    unsigned firstShownRow;     // the stand-in's, from 0
+    unsigned firstShownRowsAt;  // on the terminal, from 1
   } kCases[] = {
-      {24, 80, 24, 80, 1},
-      {25, 80, 25, 80, 1},
-      {50, 132, 25, 80, 26},
-      {10, 40, 10, 40, 1},
+      {25, 0, 1},  {24, 1, 1},   {20, 5, 1},  {12, 13, 1},  {6, 19, 1},
+      {1, 24, 1},  {30, 0, 6},   {50, 0, 26}, {67, 0, 43},  {255, 0, 231},
   };
   for (const auto& each : kCases) {
-    const TerminalWindow window = windowOnTerminal(each.terminalRows, each.terminalColumns);
-    SCOPED_TRACE(std::to_string(each.terminalRows) + "x" + std::to_string(each.terminalColumns));
-    EXPECT_EQ(window.rows, each.rows);
-    EXPECT_EQ(window.columns, each.columns);
-    EXPECT_EQ(terminalRowOf(window, 0), each.topTerminalRow);
-    EXPECT_EQ(terminalRowOf(window, static_cast<uint8_t>(window.rows - 1)), each.terminalRows);
+    SCOPED_TRACE(std::to_string(each.terminalRows) + " rows");
+    for (unsigned row = 0; row < kStandInRows; ++row) {
+      const std::optional<unsigned> shownAt =
+          terminalRowOf(each.terminalRows, static_cast<uint8_t>(row));
+      if (row < each.firstShownRow) {
+        EXPECT_FALSE(shownAt) << "row " << row;
+      } else {
+        ASSERT_TRUE(shownAt) << "row " << row;
+        EXPECT_EQ(*shownAt, each.firstShownRowsAt + row - each.firstShownRow) << "row " << row;
+      }
+    }
+    EXPECT_EQ(terminalRowOf(each.terminalRows, kStandInRows - 1), each.terminalRows);
   }
 }
 
-TEST(TerminalWindowTest, PutsATerminalPositionOnTheNearestWindowCell) {
-  const TerminalWindow window = windowOnTerminal(50, 132);
+TEST(TerminalWindowTest, CutsRowsAtTheTerminalsRightEdge) {
+  const TerminalWindow narrow = windowOnTerminal(20, 60);
+  ASSERT_TRUE(shownCellOf(narrow, 24, 59));
+  EXPECT_EQ(shownCellOf(narrow, 24, 59)->row, 19u);
+  EXPECT_EQ(shownCellOf(narrow, 24, 59)->column, 59u);
+  EXPECT_FALSE(shownCellOf(narrow, 24, 60));
+  EXPECT_FALSE(shownCellOf(narrow, 4, 0));  // above the terminal's top
+  // The cursor is always somewhere on the terminal.
+  EXPECT_EQ(nearestCellOf(narrow, 4, 70).row, 0u);
+  EXPECT_EQ(nearestCellOf(narrow, 4, 70).column, 59u);
+  EXPECT_EQ(nearestCellOf(narrow, 22, 0).row, 17u);
+}
+
+TEST(TerminalWindowTest, PutsATerminalPositionOnTheNearestStandInCell) {
   const struct {
+    unsigned terminalRows, terminalColumns;
     unsigned terminalRow, terminalColumn;  // from 0
     uint8_t row, column;
   } kCases[] = {
-      {49, 0, 24, 0},     // the bottom-left corner
-      {25, 79, 0, 79},    // the window's top-right corner
-      {30, 12, 5, 12},
-      {3, 7, 0, 7},       // above the window: its top row
-      {40, 100, 15, 79},  // right of it: its last column
+      {50, 132, 49, 0, 24, 0},     // the bottom-left corner
+      {50, 132, 25, 79, 0, 79},    // the stand-in's top-right corner
+      {50, 132, 30, 12, 5, 12},
+      {50, 132, 3, 7, 0, 7},       // above the stand-in: its top row
+      {50, 132, 40, 100, 15, 79},  // right of it: its last column
+      {24, 80, 0, 0, 1, 0},        // a short terminal's top row is the stand-in's second
+      {12, 60, 11, 59, 24, 59},
   };
   for (const auto& each : kCases) {
-    const WindowCell cell = windowCellAt(window, each.terminalRow, each.terminalColumn);
+    const WindowCell cell = windowCellAt(windowOnTerminal(each.terminalRows, each.terminalColumns),
+                                         each.terminalRow, each.terminalColumn);
     EXPECT_EQ(cell.row, each.row) << each.terminalRow << "," << each.terminalColumn;
     EXPECT_EQ(cell.column, each.column) << each.terminalRow << "," << each.terminalColumn;
   }
 }
 
-TEST(TerminalWindowTest, CutsTheWindowOutOfAWholeTerminalScreen) {
+TEST(TerminalWindowTest, CutsTheStandInOutOfAWholeTerminalScreen) {
   ScreenImage pane = blankScreenImage(30, 100);
-  pane.at(4, 0) = ScreenCell{'T', 0x1E};  // the row above the window
-  pane.at(5, 0) = ScreenCell{'W', 0x4F};  // the window's top row
+  pane.at(4, 0) = ScreenCell{'T', 0x1E};  // the row above the stand-in
+  pane.at(5, 0) = ScreenCell{'W', 0x4F};  // the stand-in's top row
   pane.at(29, 79) = ScreenCell{'E', 0x07};
-  pane.at(29, 80) = ScreenCell{'X', 0x07};  // right of the window
+  pane.at(29, 80) = ScreenCell{'X', 0x07};  // right of the stand-in
   pane.cursorRow = 27;
   pane.cursorColumn = 90;
   const ScreenImage window = windowOf(windowOnTerminal(30, 100), pane);
@@ -62,6 +82,25 @@ TEST(TerminalWindowTest, CutsTheWindowOutOfAWholeTerminalScreen) {
   EXPECT_EQ(window.at(24, 79).character, 'E');
   EXPECT_EQ(window.cursorRow, 22);
   EXPECT_EQ(window.cursorColumn, 79);
+}
+
+TEST(TerminalWindowTest, FillsWhatASmallTerminalDoesNotShowWithBlanks) {
+  ScreenImage pane = blankScreenImage(12, 60);
+  pane.at(0, 0) = ScreenCell{'T', 0x07};
+  pane.at(11, 59) = ScreenCell{'E', 0x07};
+  pane.cursorRow = 10;
+  pane.cursorColumn = 4;
+  const ScreenImage window = windowOf(windowOnTerminal(12, 60), pane);
+  ASSERT_EQ(window.rows, 25);
+  ASSERT_EQ(window.columns, 80);
+  EXPECT_EQ(window.at(13, 0).character, 'T');
+  EXPECT_EQ(window.at(24, 59).character, 'E');
+  for (uint8_t column = 0; column < 80; ++column) {
+    EXPECT_EQ(window.at(12, column).character, kBlankCharacter);
+  }
+  EXPECT_EQ(window.at(24, 60).character, kBlankCharacter);
+  EXPECT_EQ(window.cursorRow, 23);
+  EXPECT_EQ(window.cursorColumn, 4);
 }
 
 // A tmux pane taller than 255 rows is read back as its bottom 255.

@@ -6,9 +6,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "platform/posix/screen/terminal_window.h"
 #include "platform/posix/screen/virtual_console.h"
 
 namespace kestrel {
@@ -36,25 +38,44 @@ bool writeAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset) {
 // where display memory does not refuse a write.
 class VirtualConsoleOutput : public DisplayOutput {
  public:
-  VirtualConsoleOutput(int screenFd, std::string consoleTerminal)
-      : screenFd_(screenFd), consoleTerminal_(std::move(consoleTerminal)) {}
+  VirtualConsoleOutput(int screenFd, std::string consoleTerminal, ScreenImage console)
+      : screenFd_(screenFd),
+        consoleTerminal_(std::move(consoleTerminal)),
+        console_(std::move(console)),
+        window_(windowOnTerminal(console_.rows, console_.columns)) {}
   ~VirtualConsoleOutput() override { close(screenFd_); }
 
-  void cellStored(const ScreenImage& screen, uint8_t row, uint8_t column) override {
-    const ScreenCell& cell = screen.at(row, column);
+  void cellStored(const ScreenImage& standIn, uint8_t row, uint8_t column) override {
+    const std::optional<TerminalCell> shown = shownCellOf(window_, row, column);
+    if (!shown) return;
+    ScreenCell& cell = consoleCell(*shown);
+    cell = standIn.at(row, column);
     const uint8_t bytes[] = {cell.character, cell.attribute};
     writeAllAt(screenFd_, bytes, sizeof bytes,
-               virtualConsoleCellOffset(screen.columns, row, column));
+               virtualConsoleCellOffset(console_.columns, static_cast<uint8_t>(shown->row),
+                                        static_cast<uint8_t>(shown->column)));
   }
 
-  // The whole image, header and all: its cursor bytes are the display's cursor.
-  void scrolledUp(const ScreenImage& screen, uint8_t /*fillAttribute*/) override {
-    const std::vector<uint8_t> bytes = serializeScreenImage(screen);
+  // The whole console moves up, as a terminal does; right of the stand-in its new
+  // bottom row is blank in the console's usual colours. Then the whole image, header
+  // and all: its cursor bytes are the display's cursor.
+  void scrolledUp(const ScreenImage& standIn, uint8_t /*fillAttribute*/) override {
+    std::vector<ScreenCell>& cells = console_.cells;
+    std::move(cells.begin() + console_.columns, cells.end(), cells.begin());
+    const uint8_t bottom = kStandInRows - 1;
+    for (uint8_t column = 0; column < console_.columns; ++column) {
+      consoleCell(TerminalCell{console_.rows - 1u, column}) =
+          column < kStandInColumns ? standIn.at(bottom, column)
+                                   : ScreenCell{kBlankCharacter, kNormalAttribute};
+    }
+    takeCursor(standIn);
+    const std::vector<uint8_t> bytes = serializeScreenImage(console_);
     writeAllAt(screenFd_, bytes.data(), bytes.size(), 0);
   }
 
-  void cursorPlaced(const ScreenImage& screen) override {
-    const uint8_t bytes[] = {screen.cursorColumn, screen.cursorRow};
+  void cursorPlaced(const ScreenImage& standIn) override {
+    takeCursor(standIn);
+    const uint8_t bytes[] = {console_.cursorColumn, console_.cursorRow};
     writeAllAt(screenFd_, bytes, sizeof bytes, kVirtualConsoleCursorOffset);
   }
 
@@ -66,8 +87,20 @@ class VirtualConsoleOutput : public DisplayOutput {
   }
 
  private:
+  ScreenCell& consoleCell(TerminalCell cell) {
+    return console_.at(static_cast<uint8_t>(cell.row), static_cast<uint8_t>(cell.column));
+  }
+
+  void takeCursor(const ScreenImage& standIn) {
+    const TerminalCell cursor = nearestCellOf(window_, standIn.cursorRow, standIn.cursorColumn);
+    console_.cursorRow = static_cast<uint8_t>(cursor.row);
+    console_.cursorColumn = static_cast<uint8_t>(cursor.column);
+  }
+
   int screenFd_;
   std::string consoleTerminal_;
+  ScreenImage console_;  // the whole console as this program has left it
+  TerminalWindow window_;
 };
 
 }  // namespace
@@ -81,15 +114,23 @@ std::optional<std::string> numberedConsoleFor(TerminalDevice terminal) {
   return "/dev/tty" + std::to_string(terminal.minor);
 }
 
+std::unique_ptr<DisplayOutput> virtualConsoleOutputOn(int screenFd, std::string consoleTerminal,
+                                                      ScreenImage console) {
+  return std::make_unique<VirtualConsoleOutput>(screenFd, std::move(consoleTerminal),
+                                                std::move(console));
+}
+
 std::unique_ptr<DisplayOutput> virtualConsoleOutput(const std::vector<TerminalDevice>& terminals) {
   for (const TerminalDevice& terminal : terminals) {
     const std::optional<std::string> screenDevice = screenDeviceFor(terminal);
     if (!screenDevice) continue;
     const std::optional<std::string> console = numberedConsoleFor(terminal);
     if (!console) return nullptr;
+    std::optional<ScreenImage> shown = loadScreenImage(*screenDevice);
+    if (!shown) return nullptr;
     const int fd = open(screenDevice->c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    return std::make_unique<VirtualConsoleOutput>(fd, *console);
+    return virtualConsoleOutputOn(fd, *console, std::move(*shown));
   }
   return nullptr;
 }

@@ -3,7 +3,8 @@
 
 // A Linux virtual console is drawn as the PC's display memory is: cells are written
 // into its screen device, laid out as a screen image, and the cursor into that
-// device's header.
+// device's header. Whatever the console's size, the programs' 25 x 80 stand-in lies
+// over its bottom rows and first 80 columns, as on a terminal.
 
 #include <stdint.h>
 #include <sys/types.h>
@@ -15,6 +16,7 @@
 
 #include "platform/posix/screen/output.h"
 #include "platform/posix/screen/environment.h"
+#include "platform/posix/screen/screen_image.h"
 
 namespace kestrel {
 namespace platform {
@@ -30,8 +32,13 @@ constexpr off_t kVirtualConsoleCursorOffset = 2;
 // screen device, so it is drawn as a terminal.
 std::optional<std::string> numberedConsoleFor(TerminalDevice terminal);
 
+// Draws on the screen device open on `screenFd` (closed at the end), which showed
+// `console` when it was opened; the tone sounds on the tty `consoleTerminal`.
+std::unique_ptr<DisplayOutput> virtualConsoleOutputOn(int screenFd, std::string consoleTerminal,
+                                                      ScreenImage console);
+
 // The first virtual console among `terminals`; nothing when that is not a numbered
-// console or its screen device cannot be written.
+// console or its screen device cannot be read and written.
 std::unique_ptr<DisplayOutput> virtualConsoleOutput(const std::vector<TerminalDevice>& terminals);
 
 }  // namespace platform

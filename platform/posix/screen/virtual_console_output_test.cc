@@ -1,6 +1,14 @@
 #include "platform/posix/screen/virtual_console_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/posix/screen/terminal_window.h"
 
 namespace kestrel {
 namespace platform {
@@ -31,6 +39,48 @@ TEST(VirtualConsoleDisplayTest, SoundsTheToneOnANumberedConsoleOnly) {
 TEST(VirtualConsoleDisplayTest, DrawsNoOtherTerminal) {
   EXPECT_EQ(virtualConsoleOutput({TerminalDevice{136, 3}, TerminalDevice{5, 0}}), nullptr);
   EXPECT_EQ(virtualConsoleOutput({TerminalDevice{4, 0}}), nullptr);
+}
+
+// A framebuffer console of 48 x 128, its screen device stood in for by a file.
+TEST(VirtualConsoleDisplayTest, DrawsTheStandInOverTheConsolesBottomRowsAndFirstColumns) {
+  char directory[] = "/tmp/virtual_console_output_test.XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string device = std::string(directory) + "/vcsa";
+  ScreenImage console = blankScreenImage(48, 128);
+  console.at(1, 0) = ScreenCell{'T', 0x07};
+  console.at(47, 127) = ScreenCell{'R', 0x1E};
+  ASSERT_TRUE(saveScreenImage(console, device));
+  const int fd = open(device.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  {
+    std::unique_ptr<DisplayOutput> output = virtualConsoleOutputOn(fd, "/nonexistent", console);
+    // What the display does to its stand-in, then tells the output.
+    ScreenImage standIn = windowOf(windowOnTerminal(48, 128), console);
+    ASSERT_EQ(standIn.at(24, 79).character, kBlankCharacter);
+    standIn.at(19, 0) = ScreenCell{'K', 0x4F};
+    output->cellStored(standIn, 19, 0);
+    std::move(standIn.cells.begin() + 80, standIn.cells.end(), standIn.cells.begin());
+    std::fill(standIn.cells.end() - 80, standIn.cells.end(), ScreenCell{kBlankCharacter, 0x1F});
+    output->scrolledUp(standIn, 0x1F);
+    standIn.cursorRow = 22;
+    standIn.cursorColumn = 5;
+    output->cursorPlaced(standIn);
+  }
+  const std::optional<ScreenImage> shown = loadScreenImage(device);
+  std::filesystem::remove_all(directory);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->rows, 48);
+  ASSERT_EQ(shown->columns, 128);
+  EXPECT_EQ(shown->at(0, 0).character, 'T');  // the whole console moved up
+  EXPECT_EQ(shown->at(41, 0).character, 'K');  // stand-in row 20 (from 1), one row up
+  EXPECT_EQ(shown->at(41, 0).attribute, 0x4F);
+  EXPECT_EQ(shown->at(46, 127).character, 'R');
+  EXPECT_EQ(shown->at(47, 0).attribute, 0x1F);
+  EXPECT_EQ(shown->at(47, 79).attribute, 0x1F);
+  EXPECT_EQ(shown->at(47, 80).attribute, kNormalAttribute);
+  EXPECT_EQ(shown->at(47, 127).character, kBlankCharacter);
+  EXPECT_EQ(shown->cursorRow, 45);
+  EXPECT_EQ(shown->cursorColumn, 5);
 }
 
 }  // namespace
