@@ -1,5 +1,6 @@
 // A whole backup run in a real terminal: the batch file is typed at a shell prompt
-// inside tmux, bkstart reads the echo back from the pane and bkreport draws into it.
+// inside tmux, bkstart reads the echo back from the pane and bkreport draws into it,
+// on panes of every size.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -123,16 +124,43 @@ class TerminalRunTest : public ::testing::Test {
     return all.str();
   }
 
-  // A shell with the prompt "C:\>" in a 25 x 80 pane, the built programs on its path.
-  void startShell() {
+  // A shell with the prompt "C:\>" in a pane of that size, the built programs on its
+  // path.
+  void startShell(int rows = 25, int columns = 80) {
     put("shell-profile", "PS1='C:\\>'\n");
     std::string path = std::string(KESTREL_BIN_DIR) + ":" + directory_ + ":/usr/bin:/bin";
-    std::string command = "new-session -d -x 80 -y 25 -c '" + directory_ +
+    std::string command = "new-session -d -x " + std::to_string(columns) + " -y " +
+                          std::to_string(rows) + " -c '" + directory_ +
                           "' \"env -u KESTREL_SCREEN PATH=" + path + " LANG=C.UTF-8 HOME=" +
                           directory_ + " ENV=" + directory_ + "/shell-profile sh -i\"";
     tmux(command);
+    tmux("set -g monitor-bell on");
     ASSERT_TRUE(waitFor([&] { return capture(false).find("C:\\>") != std::string::npos; }));
   }
+
+  // The batch file that a run types at the prompt: one of its two logs holds a message.
+  void putNightlyBatch() {
+    put("nightly.bat",
+        "bkstart\n"
+        "printf 'Cannot read /srv\\r\\n' > NIGHTLY.DLG\n"
+        ": > NIGHTLY.CLG\n"
+        "echo backup done > /dev/null /b=\"NIGHTLY.CLG\"\n"
+        "echo /b=\"NIGHTLY.DLG\" > /dev/null\n"
+        "bkreport\n"
+        "touch BATCH-ENDED\n");
+    put("nightly", "#!/bin/sh\nexec sh nightly.bat\n", true);
+  }
+
+  // Types the batch name and waits for the prompt after the report.
+  void runNightly() {
+    tmux("send-keys -t 0 nightly Enter");
+    ASSERT_TRUE(
+        waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
+    // The shell's next prompt stands at the start of the box's bottom border.
+    ASSERT_TRUE(waitFor([&] { return capture(false).find("C:\\>═") != std::string::npos; }));
+  }
+
+  bool bellRang() { return tmux("display -p -t 0 '#{window_bell_flag}'") == "1\n"; }
 
   std::string capture(bool withColours) {
     return tmux(std::string("capture-pane -p -N") + (withColours ? " -e" : "") + " -t 0");
@@ -152,22 +180,9 @@ class TerminalRunTest : public ::testing::Test {
 };
 
 TEST_F(TerminalRunTest, ABatchFileTypedAtThePromptGetsItsReport) {
-  put("nightly.bat",
-      "bkstart\n"
-      "printf 'Cannot read /srv\\r\\n' > NIGHTLY.DLG\n"
-      ": > NIGHTLY.CLG\n"
-      "echo backup done > /dev/null /b=\"NIGHTLY.CLG\"\n"
-      "echo /b=\"NIGHTLY.DLG\" > /dev/null\n"
-      "bkreport\n"
-      "touch BATCH-ENDED\n");
-  put("nightly", "#!/bin/sh\nexec sh nightly.bat\n", true);
+  putNightlyBatch();
   startShell();
-  tmux("send-keys -t 0 nightly Enter");
-  ASSERT_TRUE(waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
-  ASSERT_TRUE(waitFor([&] {
-    std::string shown = capture(false);
-    return shown.rfind("C:\\>") > shown.find("KESTREL Report");
-  }));
+  runNightly();
 
   EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\nNIGHTLY.CLG\r\nNIGHTLY.DLG\r\n");
 
@@ -200,6 +215,110 @@ TEST_F(TerminalRunTest, ABatchFileTypedAtThePromptGetsItsReport) {
   EXPECT_EQ(rows[22][4].background, 41) << "the rest of the border keeps its colours";
   EXPECT_EQ(textOf(rows[23]).find_first_not_of(' '), std::string::npos);
 }
+
+struct PaneSize {
+  int rows;
+  int columns;
+  bool afterOutput;  // the pane full of earlier output, scrolled
+};
+
+void PrintTo(const PaneSize& pane, std::ostream* out) {
+  *out << pane.columns << " x " << pane.rows << (pane.afterOutput ? ", after output" : ", empty");
+}
+
+std::string nameOf(const ::testing::TestParamInfo<PaneSize>& info) {
+  return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
+         (info.param.afterOutput ? "AfterOutput" : "Empty");
+}
+
+// The first `count` glyphs of a row, trailing blanks left off, as a capture shows them.
+std::string shownPart(const std::string& row, int count) {
+  std::string part;
+  int glyphs = 0;
+  for (size_t at = 0; at < row.size() && glyphs < count; ++glyphs) {
+    const unsigned char byte = static_cast<unsigned char>(row[at]);
+    const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    part += row.substr(at, length);
+    at += length;
+  }
+  return part.erase(part.find_last_not_of(' ') + 1);
+}
+
+std::string repeated(int count, const std::string& glyph) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += glyph;
+  return text;
+}
+
+// The pen at the end of each row of a `capture-pane -e`: what its trailing blanks show.
+std::vector<Cell> pensAtRowEnds(const std::string& capture) {
+  std::vector<Cell> pens;
+  std::string withMark;
+  for (const char byte : capture) withMark += byte == '\n' ? std::string("|\n") : std::string(1, byte);
+  for (const Row& row : parseCapture(withMark)) {
+    if (!row.empty()) pens.push_back(row.back());
+  }
+  return pens;
+}
+
+class PaneSizeTest : public TerminalRunTest, public ::testing::WithParamInterface<PaneSize> {};
+
+TEST_P(PaneSizeTest, TheBoxStandsOnThePanesBottomRowsButTwo) {
+  const PaneSize pane = GetParam();
+  putNightlyBatch();
+  startShell(pane.rows, pane.columns);
+  if (pane.afterOutput) {
+    tmux("send-keys -t 0 'seq 200' Enter");
+    ASSERT_TRUE(waitFor([&] { return capture(false).find("200\nC:\\>") != std::string::npos; }));
+  }
+  runNightly();
+
+  // bkstart read the batch name off the row above the cursor, at any width.
+  EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\nNIGHTLY.CLG\r\nNIGHTLY.DLG\r\n");
+  const std::string plain = capture(false);
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < plain.size();) {
+    const size_t end = plain.find('\n', at);
+    std::string row = plain.substr(at, end - at);
+    rows.push_back(row.erase(row.find_last_not_of(' ') + 1));
+    at = end == std::string::npos ? plain.size() : end + 1;
+  }
+  ASSERT_EQ(rows.size(), static_cast<size_t>(pane.rows)) << plain;
+  const std::string box[4] = {
+      "╔═══KESTREL Report for: NIGHTLY.BAT" + repeated(44, "═") + "╗",
+      "║    *WARNING*  1 error log file contains a message." + std::string(27, ' ') + "║",
+      "║    Error files are of the form: NIGHTLY.?LG where ? is the drive letter.     ║",
+      // The shell's next prompt over the border's first cells.
+      "C:\\>" + repeated(22, "═") + "Total backup time:  0 Hours  0 Minutes" + repeated(15, "═") +
+          "╝",
+  };
+  const int top = pane.rows - 6;
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(rows[top + row], shownPart(box[row], pane.columns)) << "pane row " << top + row + 1;
+  }
+  EXPECT_EQ(rows[top + 4], "");
+  EXPECT_EQ(rows[top + 5], "");
+  if (pane.afterOutput) {
+    EXPECT_EQ(rows[top - 1], "C:\\>nightly");
+  }
+  EXPECT_TRUE(bellRang());
+
+  // The rows under the box follow the terminal's own colours, a light theme's too.
+  const std::vector<Cell> pens = pensAtRowEnds(capture(true));
+  ASSERT_EQ(pens.size(), static_cast<size_t>(pane.rows));
+  EXPECT_EQ(pens[top + 2].background, 41);
+  for (int row = top + 4; row < pane.rows; ++row) {
+    EXPECT_EQ(pens[row].background, -1) << "pane row " << row + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PaneSizeTest,
+    ::testing::Values(PaneSize{24, 80, false}, PaneSize{24, 80, true}, PaneSize{20, 60, false},
+                      PaneSize{20, 60, true}, PaneSize{12, 80, false}, PaneSize{12, 80, true},
+                      PaneSize{30, 100, false}, PaneSize{30, 100, true}, PaneSize{50, 132, false},
+                      PaneSize{50, 132, true}),
+    nameOf);
 
 }  // namespace
 }  // namespace e2e

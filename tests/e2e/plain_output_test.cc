@@ -1,0 +1,162 @@
+// bkreport on a pseudo-terminal that is its controlling terminal, where the report must
+// come as plain rows: on a terminal that takes no escape sequences, and when standard
+// output goes to a file.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_run.h"
+
+namespace kestrel {
+namespace e2e {
+namespace {
+
+constexpr int kTimeLimitMilliseconds = 10000;
+
+[[noreturn]] void becomeProgramOn(const std::string& terminal, const std::string& program,
+                                  const std::string& directory, const Variables& variables,
+                                  const std::string& outputFile) {
+  setsid();
+  const int streams = open(terminal.c_str(), O_RDWR);
+  if (streams < 0 || ioctl(streams, TIOCSCTTY, 0) != 0) _exit(126);
+  for (int fd = 0; fd <= 2; ++fd) dup2(streams, fd);
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  if (!outputFile.empty()) {
+    const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output < 0) _exit(126);
+    dup2(output, 1);
+  }
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+  std::vector<char*> environment;
+  for (std::string& entry : entries) environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  execve(argv[0], argv, environment.data());
+  _exit(127);
+}
+
+struct TerminalRun {
+  bool exited = false;
+  std::string shown;  // every byte the terminal received
+};
+
+// Runs `program` with a 24 x 80 pseudo-terminal as its controlling terminal and its
+// standard streams; standard output goes to `outputFile` instead when one is named.
+// The terminal answers nothing.
+TerminalRun runOnTerminal(const std::string& program, const std::string& directory,
+                          const Variables& variables, const std::string& outputFile = "") {
+  TerminalRun run;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+  const winsize size{24, 80, 0, 0};
+  ioctl(master, TIOCSWINSZ, &size);
+  const std::string terminal = ptsname(master);
+  const pid_t child = fork();
+  if (child == 0) becomeProgramOn(terminal, program, directory, variables, outputFile);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(kTimeLimitMilliseconds);
+  // Until the program's end closes the terminal's far end.
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd wanted{master, POLLIN, 0};
+    if (poll(&wanted, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    run.shown.append(buffer, static_cast<size_t>(got));
+  }
+  int status = 0;
+  if (waitpid(child, &status, WNOHANG) == 0) kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  close(master);
+  run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+class PlainOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kestrel_plain_output.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    put("BATSTART", " 0 \r\n");
+    put("ERRLIST.TMP", "nightly.BAT\r\nNIGHTLY.CLG\r\n");
+    put("NIGHTLY.CLG", "Cannot read /srv\r\n");
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  void put(const std::string& name, const std::string& bytes) {
+    std::ofstream(directory_ + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string contents(const std::string& name) {
+    std::ifstream in(directory_ + "/" + name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  Variables variables(const std::string& terminalType) {
+    Variables all{{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"},
+                  {"KESTREL_DRIVE_C", directory_}};
+    if (!terminalType.empty()) all["TERM"] = terminalType;
+    return all;
+  }
+
+  std::string directory_;
+};
+
+// The transcript's rows: the box, first to last, trailing blanks left off.
+void expectTheReportsRows(const std::string& text, const std::string& lineEnd) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find(lineEnd, at);
+    ASSERT_NE(end, std::string::npos) << "an unended row in: " << text;
+    rows.push_back(text.substr(at, end - at));
+    at = end + lineEnd.size();
+  }
+  ASSERT_EQ(rows.size(), 4u) << text;
+  EXPECT_EQ(rows[0].rfind("╔═══KESTREL Report for: NIGHTLY.BAT═══", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[1].rfind("║    *WARNING*  1 error log file contains a message.   ", 0), 0u)
+      << rows[1];
+  EXPECT_EQ(rows[2].rfind("║    Error files are of the form: NIGHTLY.?LG where ? is", 0), 0u)
+      << rows[2];
+  EXPECT_NE(rows[3].find("═Total backup time: "), std::string::npos) << rows[3];
+}
+
+TEST_F(PlainOutputTest, ADumbTerminalGetsTheReportWithoutAnEscapeByte) {
+  for (const char* type : {"dumb", ""}) {
+    SCOPED_TRACE(std::string("TERM=") + type);
+    const TerminalRun run = runOnTerminal(programPath("bkreport"), directory_, variables(type));
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.shown.find('\x1b'), std::string::npos) << run.shown;
+    EXPECT_EQ(run.shown.find('\a'), std::string::npos) << "a bell";
+    // The terminal's line discipline ends each line with CR LF.
+    expectTheReportsRows(run.shown, "\r\n");
+  }
+}
+
+TEST_F(PlainOutputTest, OutputToAFileGetsTheReportAndTheTerminalNothing) {
+  const std::string file = directory_ + "/report.txt";
+  const TerminalRun run =
+      runOnTerminal(programPath("bkreport"), directory_, variables("xterm-256color"), file);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.shown, "");
+  expectTheReportsRows(contents("report.txt"), "\n");
+}
+
+}  // namespace
+}  // namespace e2e
+}  // namespace kestrel
