@@ -1,8 +1,9 @@
 #ifndef KESTREL_PLATFORM_POSIX_SCREEN_TRANSCRIPT_OUTPUT_H_
 #define KESTREL_PLATFORM_POSIX_SCREEN_TRANSCRIPT_OUTPUT_H_
 
-// Without a terminal or a screen image (cron, a pipe, a log) the screen is printed
-// when the program ends, so that a mailed log carries what it showed.
+// Without a screen image, when standard output is no terminal (cron, a file, a pipe,
+// the journal) or one that takes no escape sequences, the screen is printed there when
+// the program ends, so that a mailed log carries what it showed.
 
 #include <stdint.h>
 
