@@ -11,12 +11,9 @@ namespace kestrel {
 namespace tools {
 namespace {
 
-constexpr uint16_t kLongestRowBytes = 255 * 2;
-
-uint8_t rowBytes[kLongestRowBytes];
-
 constexpr char kCannotWrite[] = "DUMPSCR: cannot write the image";
 
+uint8_t rowBytes[kLongestRowBytes];
 
 uint16_t createImage() {
   return openArgumentFile(FileUse::kCreate, "usage: DUMPSCR image",

@@ -10,12 +10,9 @@ namespace kestrel {
 namespace tools {
 namespace {
 
-constexpr uint16_t kLongestRowBytes = 255 * 2;
-
-uint8_t rowBytes[kLongestRowBytes];
-
 constexpr char kCutShort[] = "LOADSCR: the image is cut short";
 
+uint8_t rowBytes[kLongestRowBytes];
 
 uint16_t openImage() {
   return openArgumentFile(FileUse::kRead, "usage: LOADSCR image", "LOADSCR: cannot open the image");
