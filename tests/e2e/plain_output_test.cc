@@ -18,11 +18,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace e2e {
 namespace {
+
+using support::programPath;
+using support::Variables;
 
 constexpr int kTimeLimitMilliseconds = 10000;
 
@@ -89,14 +93,15 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& directo
 class PlainOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kestrel_plain_output.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("kestrel_plain_output");
+    ASSERT_FALSE(directory_.empty());
     put("BATSTART", " 0 \r\n");
     put("ERRLIST.TMP", "nightly.BAT\r\nNIGHTLY.CLG\r\n");
     put("NIGHTLY.CLG", "Cannot read /srv\r\n");
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
+  void TearDown() override {
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
+  }
 
   void put(const std::string& name, const std::string& bytes) {
     std::ofstream(directory_ + "/" + name, std::ios::binary) << bytes;

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/temporary_directory.h"
+
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace e2e {
@@ -94,9 +96,8 @@ class TerminalRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/kestrel_terminal.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("kestrel_terminal");
+    ASSERT_FALSE(directory_.empty());
     server_ = "kestrel-e2e-" + std::to_string(getpid());
   }
 
@@ -128,7 +129,7 @@ class TerminalRunTest : public ::testing::Test {
   // path.
   void startShell(int rows = 25, int columns = 80) {
     put("shell-profile", "PS1='C:\\>'\n");
-    std::string path = std::string(KESTREL_BIN_DIR) + ":" + directory_ + ":/usr/bin:/bin";
+    std::string path = support::programDirectory() + ":" + directory_ + ":/usr/bin:/bin";
     std::string command = "new-session -d -x " + std::to_string(columns) + " -y " +
                           std::to_string(rows) + " -c '" + directory_ +
                           "' \"env -u KESTREL_SCREEN PATH=" + path + " LANG=C.UTF-8 HOME=" +

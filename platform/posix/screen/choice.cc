@@ -10,22 +10,11 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr uint8_t kStandardRows = 25;
-constexpr uint8_t kStandardColumns = 80;
-
-// With the cursor on the bottom row, a reader of the row above it finds a blank row
-// instead of no row at all.
-ScreenImage unreadableScreen() {
-  ScreenImage image = blankScreenImage(kStandardRows, kStandardColumns);
-  image.cursorRow = kStandardRows - 1;
-  return image;
-}
-
 // The prompt rule reads 78 columns: a terminal narrower than 80 reads as 80, blank to
 // the right. A screen image keeps its own width, as a 40-column PC screen does.
-ScreenImage widenedToStandardColumns(ScreenImage shown) {
-  if (shown.columns >= kStandardColumns) return shown;
-  ScreenImage wide = blankScreenImage(shown.rows, kStandardColumns);
+ScreenImage widenedToPcScreenColumns(ScreenImage shown) {
+  if (shown.columns >= kPcScreenColumns) return shown;
+  ScreenImage wide = blankScreenImage(shown.rows, kPcScreenColumns);
   for (uint8_t row = 0; row < shown.rows; ++row) {
     for (uint8_t column = 0; column < shown.columns; ++column) {
       wide.at(row, column) = shown.at(row, column);
@@ -43,15 +32,15 @@ DisplayChoice chooseDisplay(const Environment& environment) {
   if (!imagePath.empty()) {
     return DisplayChoice{DisplaySource::kScreenImageFile,
                          loadScreenImage(imagePath).value_or(
-                             blankScreenImage(kStandardRows, kStandardColumns))};
+                             blankScreenImage(kPcScreenRows, kPcScreenColumns))};
   }
   if (std::optional<ScreenImage> console = readVirtualConsole(environment.terminals)) {
     return DisplayChoice{DisplaySource::kVirtualConsole,
-                         widenedToStandardColumns(std::move(*console))};
+                         widenedToPcScreenColumns(std::move(*console))};
   }
   if (!variableOf(environment.variables, "TMUX").empty()) {
     if (std::optional<ScreenImage> pane = readTmuxPane(environment.variables)) {
-      return DisplayChoice{DisplaySource::kTmux, widenedToStandardColumns(std::move(*pane))};
+      return DisplayChoice{DisplaySource::kTmux, widenedToPcScreenColumns(std::move(*pane))};
     }
   }
   return DisplayChoice{DisplaySource::kNone, unreadableScreen()};

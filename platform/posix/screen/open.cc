@@ -21,18 +21,11 @@ namespace {
 
 constexpr TerminalSize kUsualTerminalSize{24, 80};
 
-// Readback's screen where there is none to read: the cursor on the bottom row.
-ScreenImage blankStandardScreen() {
-  ScreenImage screen = blankScreenImage(kStandInRows, kStandInColumns);
-  screen.cursorRow = kStandInRows - 1;
-  return screen;
-}
-
 // A terminal that does not answer is taken to have its cursor where a shell's prompt
 // usually is: at the start of the bottom row.
 ScreenImage blankWindowAtReportedCursor(const TerminalWindow& window, int fd) {
-  ScreenImage screen = blankScreenImage(kStandInRows, kStandInColumns);
-  WindowCell cursor{kStandInRows - 1, 0};
+  ScreenImage screen = blankScreenImage(kPcScreenRows, kPcScreenColumns);
+  WindowCell cursor{kPcScreenRows - 1, 0};
   if (const std::optional<TerminalPosition> reported =
           askCursorPosition(fd, kCursorReportTimeout)) {
     cursor = windowCellAt(window, reported->row - 1, reported->column - 1);
@@ -44,7 +37,7 @@ ScreenImage blankWindowAtReportedCursor(const TerminalWindow& window, int fd) {
 
 // Printed at the end, from a blank screen: the rows the program wrote.
 OpenedDisplay asTranscript() {
-  return OpenedDisplay{blankStandardScreen(), transcriptOutput(STDOUT_FILENO)};
+  return OpenedDisplay{unreadableScreen(), transcriptOutput(STDOUT_FILENO)};
 }
 
 // The console's stand-in, cut out of what its screen device shows.

@@ -46,8 +46,8 @@ void TerminalRenderer::scrollUp(uint8_t fillAttribute, std::string* out) {
   moveTo(Position{window_.terminalRows, 1}, out);
   *out += kLineFeed;
   position_.reset();
-  const uint8_t bottom = kStandInRows - 1;
-  for (uint8_t column = 0; column < kStandInColumns; ++column) {
+  const uint8_t bottom = kPcScreenRows - 1;
+  for (uint8_t column = 0; column < kPcScreenColumns; ++column) {
     drawCell(bottom, column, ScreenCell{kBlankCharacter, fillAttribute}, out);
   }
 }

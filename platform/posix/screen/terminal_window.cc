@@ -11,8 +11,8 @@ TerminalWindow windowOnTerminal(unsigned terminalRows, unsigned terminalColumns)
 
 std::optional<unsigned> terminalRowOf(unsigned terminalRows, uint8_t row) {
   const unsigned fromStandInTop = terminalRows + row + 1u;
-  if (fromStandInTop <= kStandInRows) return std::nullopt;
-  return fromStandInTop - kStandInRows;
+  if (fromStandInTop <= kPcScreenRows) return std::nullopt;
+  return fromStandInTop - kPcScreenRows;
 }
 
 std::optional<TerminalCell> shownCellOf(const TerminalWindow& window, uint8_t row,
@@ -32,18 +32,18 @@ WindowCell windowCellAt(const TerminalWindow& window, unsigned terminalRow,
                         unsigned terminalColumn) {
   // The stand-in's top row sits this many rows below the terminal's top (above it when
   // the terminal is short).
-  const long top = static_cast<long>(window.terminalRows) - kStandInRows;
-  const long row = std::clamp(static_cast<long>(terminalRow) - top, 0L, kStandInRows - 1L);
-  const unsigned column = std::min<unsigned>(terminalColumn, kStandInColumns - 1u);
+  const long top = static_cast<long>(window.terminalRows) - kPcScreenRows;
+  const long row = std::clamp(static_cast<long>(terminalRow) - top, 0L, kPcScreenRows - 1L);
+  const unsigned column = std::min<unsigned>(terminalColumn, kPcScreenColumns - 1u);
   return WindowCell{static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
 }
 
 ScreenImage windowOf(const TerminalWindow& window, const ScreenImage& whole) {
-  ScreenImage image = blankScreenImage(kStandInRows, kStandInColumns);
+  ScreenImage image = blankScreenImage(kPcScreenRows, kPcScreenColumns);
   // The terminal row (from 0) of the first row in `whole`.
   const unsigned wholeTop = window.terminalRows > whole.rows ? window.terminalRows - whole.rows : 0;
-  const uint8_t columns = std::min(kStandInColumns, whole.columns);
-  for (uint8_t row = 0; row < kStandInRows; ++row) {
+  const uint8_t columns = std::min(kPcScreenColumns, whole.columns);
+  for (uint8_t row = 0; row < kPcScreenRows; ++row) {
     const std::optional<unsigned> terminalRow = terminalRowOf(window.terminalRows, row);
     if (!terminalRow || *terminalRow - 1 < wholeTop) continue;
     const unsigned wholeRow = *terminalRow - 1 - wholeTop;

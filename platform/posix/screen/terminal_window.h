@@ -16,9 +16,6 @@
 namespace kestrel {
 namespace platform {
 
-constexpr uint8_t kStandInRows = 25;
-constexpr uint8_t kStandInColumns = 80;
-
 struct TerminalWindow {
   unsigned terminalRows;
   unsigned terminalColumns;

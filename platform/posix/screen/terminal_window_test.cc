@@ -17,7 +17,7 @@ TEST(TerminalWindowTest, PutsTheStandInsBottomRowOnTheTerminalsBottomRow) {
   };
   for (const auto& each : kCases) {
     SCOPED_TRACE(std::to_string(each.terminalRows) + " rows");
-    for (unsigned row = 0; row < kStandInRows; ++row) {
+    for (unsigned row = 0; row < kPcScreenRows; ++row) {
       const std::optional<unsigned> shownAt =
           terminalRowOf(each.terminalRows, static_cast<uint8_t>(row));
       if (row < each.firstShownRow) {
@@ -27,7 +27,7 @@ TEST(TerminalWindowTest, PutsTheStandInsBottomRowOnTheTerminalsBottomRow) {
         EXPECT_EQ(*shownAt, each.firstShownRowsAt + row - each.firstShownRow) << "row " << row;
       }
     }
-    EXPECT_EQ(terminalRowOf(each.terminalRows, kStandInRows - 1), each.terminalRows);
+    EXPECT_EQ(terminalRowOf(each.terminalRows, kPcScreenRows - 1), each.terminalRows);
   }
 }
 

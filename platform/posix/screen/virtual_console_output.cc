@@ -62,10 +62,10 @@ class VirtualConsoleOutput : public DisplayOutput {
   void scrolledUp(const ScreenImage& standIn, uint8_t /*fillAttribute*/) override {
     std::vector<ScreenCell>& cells = console_.cells;
     std::move(cells.begin() + console_.columns, cells.end(), cells.begin());
-    const uint8_t bottom = kStandInRows - 1;
+    const uint8_t bottom = kPcScreenRows - 1;
     for (uint8_t column = 0; column < console_.columns; ++column) {
       consoleCell(TerminalCell{console_.rows - 1u, column}) =
-          column < kStandInColumns ? standIn.at(bottom, column)
+          column < kPcScreenColumns ? standIn.at(bottom, column)
                                    : ScreenCell{kBlankCharacter, kNormalAttribute};
     }
     takeCursor(standIn);
