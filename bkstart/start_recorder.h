@@ -30,6 +30,9 @@ Result<LogPathMatch> findLogPath(TextView line);
 
 FileError writeErrorList(FileService& files, TextView batchFileName);
 
+// The same for a batch file already open as kBatchFile.
+FileError writeErrorListOfOpenBatchFile(FileService& files, TextView batchFileName);
+
 enum class StartStep : uint8_t { kStartStamp = 1, kBatchFileName, kErrorList };
 
 // All three steps; the first failure stops them and is returned, with its step.

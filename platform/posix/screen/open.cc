@@ -64,7 +64,8 @@ OpenedDisplay onTerminal(const Environment& environment, const ScreenImage* read
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   DisplayChoice choice = chooseDisplay(environment);
   if (use == ScreenUse::kReadOnly) {
-    return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>()};
+    return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>(),
+                         choice.source != DisplaySource::kNone};
   }
   switch (choice.source) {
     case DisplaySource::kScreenImageFile:
@@ -80,7 +81,9 @@ OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
     case DisplaySource::kNone:
       break;
   }
-  return onTerminal(environment, nullptr);
+  OpenedDisplay unread = onTerminal(environment, nullptr);
+  unread.readBack = false;
+  return unread;
 }
 
 }  // namespace platform
