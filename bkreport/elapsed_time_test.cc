@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_views.h"
+
 namespace kestrel {
 namespace {
-
-std::string str(TextView view) { return std::string(view.data, view.length); }
 
 constexpr long double kTwoTo127 = 170141183460469231731687303715884105728.0L;
 

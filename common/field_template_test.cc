@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_views.h"
+
 namespace kestrel {
 namespace {
-
-std::string str(TextView view) { return std::string(view.data, view.length); }
-
-TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
 
 std::string pieceFor(FieldTemplate& fields, long double number) {
   Result<Text> piece = applyTemplate(fields, number);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_views.h"
+
 namespace kestrel {
 namespace {
 
@@ -42,8 +44,6 @@ TEST(NumberTextTest, ValuesWithoutDigitsFail) {
 }
 
 constexpr long double kTwoTo127 = 170141183460469231731687303715884105728.0L;
-
-TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
 
 // ---- toNumber -------------------------------------------------------------------
 

@@ -17,7 +17,7 @@ long double roundHalfEven(long double value);
 long double floorOf(long double value);
 
 // `value` stored as a 32-bit integer, rounded as roundHalfEven. A value outside the
-// range (or not a number) holds code 6 and stores -2147483648, the x87's integer
+// range (or not a number) holds kOverflow and stores -2147483648, the x87's integer
 // indefinite.
 int32_t roundToInteger(long double value, HeldFailure& held);
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_views.h"
+
 #include "common/number_text.h"
 
 #include "tests/support/scratch_directory.h"
@@ -19,10 +21,6 @@ namespace kestrel {
 namespace {
 
 using namespace std::string_literals;
-
-std::string str(TextView view) { return std::string(view.data, view.length); }
-
-TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
 
 // Each test runs in a fresh directory of its own.
 class TextFileTest : public platform::ScratchDirectoryTest {

@@ -10,6 +10,10 @@ jobs=$(nproc)
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# Make in parallel builds only what the targets' dependencies order, so a missing one
+# fails here rather than on a user's machine.
+scripts/build.sh build-make -G "Unix Makefiles"
+
 scripts/build.sh build-sanitize -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit

@@ -2,6 +2,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
 #include "common/platform.h"
 #include "platform/posix/screen/screen_image.h"
 
@@ -21,7 +24,8 @@ void showImageAndCheck() {
   image.at(1, 3).character = 0xC9;
   image.cursorRow = 2;
   image.cursorColumn = 1;
-  char path[] = "/tmp/display_test.XXXXXX";
+  std::string pathText = std::filesystem::temp_directory_path() / "display_test.XXXXXX";
+  char* path = pathText.data();
   const int fd = mkstemp(path);
   if (fd < 0 || close(fd) != 0 || !saveScreenImage(image, path)) _exit(2);
   setenv("KESTREL_SCREEN", path, 1);

@@ -11,6 +11,10 @@ namespace kestrel {
 namespace e2e {
 namespace {
 
+using support::programPath;
+using support::runCommand;
+using support::RunOutcome;
+
 class InformationRequestTest : public WorkDirectoryTest {
  protected:
   std::vector<std::string> filesInDirectory() const {

@@ -12,6 +12,13 @@ namespace kestrel {
 namespace e2e {
 namespace {
 
+using support::fakeClockLibrary;
+using support::programDirectory;
+using support::programPath;
+using support::runCommand;
+using support::RunOutcome;
+using support::Variables;
+
 // bkstart run by a shell as cron or a systemd timer runs it: no terminal, standard
 // input from /dev/null, no screen to read back (no KESTREL_SCREEN, no TMUX, no console).
 class UnattendedRunTest : public WorkDirectoryTest {
@@ -31,7 +38,7 @@ class UnattendedRunTest : public WorkDirectoryTest {
   }
 
   Variables unattended() const {
-    return {{"PATH", std::string(KESTREL_BIN_DIR) + ":/usr/bin:/bin"},
+    return {{"PATH", programDirectory() + ":/usr/bin:/bin"},
             {"TZ", "UTC"},
             {"LD_PRELOAD", fakeClockLibrary()},
             {"FAKETIME", kTenOClock}};

@@ -19,16 +19,7 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr uint8_t kStandardRows = 25;
-constexpr uint8_t kStandardColumns = 80;
 constexpr TerminalSize kUsualTerminalSize{24, 80};
-
-// Readback's screen where there is none to read: the cursor on the bottom row.
-ScreenImage blankStandardScreen() {
-  ScreenImage screen = blankScreenImage(kStandardRows, kStandardColumns);
-  screen.cursorRow = kStandardRows - 1;
-  return screen;
-}
 
 // A terminal that does not answer is taken to have its cursor where a shell's prompt
 // usually is: at the start of the bottom row.
@@ -48,7 +39,7 @@ ScreenImage blankWindowAtReportedCursor(const TerminalWindow& window, int fd) {
 OpenedDisplay onTerminal(const Environment& environment, const ScreenImage* readBack) {
   bool opened;
   const int fd = openDrawingTerminal(&opened);
-  if (fd < 0) return OpenedDisplay{blankStandardScreen(), transcriptOutput(STDOUT_FILENO)};
+  if (fd < 0) return OpenedDisplay{unreadableScreen(), transcriptOutput(STDOUT_FILENO)};
   const TerminalSize fallbackSize =
       readBack ? TerminalSize{readBack->rows, readBack->columns} : kUsualTerminalSize;
   const TerminalSize size = terminalSizeOf(fd).value_or(fallbackSize);
