@@ -2,7 +2,8 @@
 #define KESTREL_BKSTART_START_RECORDER_H_
 
 // The start recorder: stamps the start time into "batstart", reads the name of the
-// running batch file from the screen and lists the error logs that batch file names.
+// running batch file from the screen (or has it from the host, where no screen could be
+// read back) and lists the error logs that batch file names.
 
 #include "common/real.h"
 #include "common/failure.h"
