@@ -37,7 +37,7 @@ ScreenImage blankWindowAtReportedCursor(const TerminalWindow& window, int fd) {
 
 // Printed at the end, from a blank screen: the rows the program wrote.
 OpenedDisplay asTranscript() {
-  return OpenedDisplay{unreadableScreen(), transcriptOutput(STDOUT_FILENO)};
+  return OpenedDisplay{unreadableScreen(), transcriptOutput(STDOUT_FILENO), false};
 }
 
 // The console's stand-in, cut out of what its screen device shows.
@@ -62,7 +62,8 @@ OpenedDisplay onTerminal(int fd, const Environment& environment, const ScreenIma
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   DisplayChoice choice = chooseDisplay(environment);
   if (use == ScreenUse::kReadOnly) {
-    return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>()};
+    return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>(),
+                         choice.source != DisplaySource::kNone};
   }
   if (choice.source == DisplaySource::kScreenImageFile) {
     return OpenedDisplay{std::move(choice.image),
@@ -82,7 +83,9 @@ OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
     case DisplaySource::kNone:
       break;
   }
-  return onTerminal(fd, environment, nullptr);
+  OpenedDisplay unread = onTerminal(fd, environment, nullptr);
+  unread.readBack = false;
+  return unread;
 }
 
 }  // namespace platform
