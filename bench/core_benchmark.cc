@@ -66,7 +66,7 @@ BENCHMARK(BM_FindText)->Arg(60)->Arg(32000);
 void BM_ApplyTemplate(benchmark::State& state) {
   for (auto _ : state) {
     FieldTemplate warning = makeFieldTemplate(" *WARNING* ## error log \\                      \\");
-    Result<Text> count = applyTemplate(warning, 12.0L);
+    Result<Text> count = applyTemplate(warning, Real(12));
     Result<Text> verdict = applyTemplate(warning, TextView("files contain messages."));
     benchmark::DoNotOptimize(count);
     benchmark::DoNotOptimize(verdict);

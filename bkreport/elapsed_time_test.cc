@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/extended_real_testing.h"
+
 namespace kestrel {
 namespace {
 
 std::string str(TextView view) { return std::string(view.data, view.length); }
 
-constexpr long double kTwoTo127 = 170141183460469231731687303715884105728.0L;
+const Real kTwoTo127 = Real::fromBits(0x407E, 1ull << 63);
 
 // ---- elapsedTimeSince -----------------------------------------------------------
 
@@ -20,11 +22,11 @@ struct Elapsed {
   const char* minutesLabel;
 };
 
-void expectElapsed(long double stamp, int32_t now, const Elapsed& expected) {
+void expectElapsed(Real stamp, int32_t now, const Elapsed& expected) {
   HeldFailure held{FileError::kNone};
   ElapsedTime elapsed = elapsedTimeSince(stamp, now, held);
   std::string where =
-      "stamp " + std::to_string(static_cast<double>(stamp)) + " clock " + std::to_string(now);
+      "stamp " + testing::PrintToString(stamp) + " clock " + std::to_string(now);
   EXPECT_EQ(elapsed.span.hours, expected.hours) << where;
   EXPECT_EQ(elapsed.span.minutes, expected.minutes) << where;
   EXPECT_EQ(str(elapsed.hoursLabel), expected.hoursLabel) << where;
@@ -63,7 +65,7 @@ TEST(ElapsedTimeTest, SecondsGiveWholeHoursAndUncarriedMinutes) {
 
 TEST(ElapsedTimeTest, StampAgainstClock) {
   const struct {
-    long double stamp;
+    Real stamp;
     int32_t now;
     Elapsed expected;
   } cases[] = {
@@ -80,11 +82,11 @@ TEST(ElapsedTimeTest, StampAgainstClock) {
 }
 
 TEST(ElapsedTimeTest, DifferenceBeyondThirtyTwoBitsIsHeldAndTheStepsGoOn) {
-  const long double stamps[] = {1e30L, -1e30L, kTwoTo127};
-  for (long double stamp : stamps) {
+  const Real stamps[] = {real("1e30"), real("-1e30"), kTwoTo127};
+  for (Real stamp : stamps) {
     HeldFailure held{FileError::kNone};
     ElapsedTime elapsed = elapsedTimeSince(stamp, 100, held);
-    EXPECT_EQ(held.code, FileError::kOverflow) << static_cast<double>(stamp);
+    EXPECT_EQ(held.code, FileError::kOverflow) << testing::PrintToString(stamp);
     EXPECT_GE(elapsed.span.minutes, 0);
     EXPECT_LE(elapsed.span.minutes, 60);
   }

@@ -19,11 +19,12 @@ namespace kestrel {
 class Real {
  public:
   constexpr Real() : significand_(0), signAndExponent_(0) {}
-  // Every 32-bit integer is exact. Other types must say what they mean (fromUnsigned).
+  // Every 32-bit integer is exact. Other numbers must say what they mean (fromUnsigned,
+  // fromBits): none turns into a real by a silent conversion.
   constexpr Real(int32_t value)  // NOLINT: implicit, as an integer is in arithmetic
       : Real(fromMagnitude(value < 0, value < 0 ? 0u - static_cast<uint32_t>(value)
                                                 : static_cast<uint32_t>(value))) {}
-  template <typename T>
+  template <typename T, typename = decltype(static_cast<int32_t>(T()))>
   Real(T) = delete;
 
   static constexpr Real fromBits(uint16_t signAndExponent, uint64_t significand) {
