@@ -186,7 +186,7 @@ bool isNaN(Real value) { return isSpecial(value) && (value.significand() << 1) !
 
 bool isFinite(Real value) { return !isSpecial(value); }
 
-Real operator+(Real a, Real b) {
+Real operator+(const Real& a, const Real& b) {
   if (isNaN(a) || isNaN(b)) return nanResult(a, b);
   if (isInfinity(a)) {
     if (isInfinity(b) && a.negative() != b.negative()) return kIndefinite;
@@ -198,12 +198,12 @@ Real operator+(Real a, Real b) {
   return addFinite(unpack(a), unpack(b));
 }
 
-Real operator-(Real a, Real b) {
+Real operator-(const Real& a, const Real& b) {
   if (isNaN(a) || isNaN(b)) return nanResult(a, b);
   return a + -b;
 }
 
-Real operator*(Real a, Real b) {
+Real operator*(const Real& a, const Real& b) {
   if (isNaN(a) || isNaN(b)) return nanResult(a, b);
   bool negative = a.negative() != b.negative();
   if (isInfinity(a) || isInfinity(b)) {
@@ -220,7 +220,7 @@ Real operator*(Real a, Real b) {
   return roundAndPack(product);
 }
 
-Real operator/(Real a, Real b) {
+Real operator/(const Real& a, const Real& b) {
   if (isNaN(a) || isNaN(b)) return nanResult(a, b);
   bool negative = a.negative() != b.negative();
   if (isInfinity(a)) return isInfinity(b) ? kIndefinite : infinity(negative);
@@ -240,7 +240,7 @@ Real operator/(Real a, Real b) {
   return roundAndPack(quotient);
 }
 
-bool operator<(Real a, Real b) {
+bool operator<(const Real& a, const Real& b) {
   if (isNaN(a) || isNaN(b)) return false;
   if (isZero(a) && isZero(b)) return false;
   if (a.negative() != b.negative()) return a.negative();
@@ -251,7 +251,7 @@ bool operator<(Real a, Real b) {
   return a.negative() ? !below && !same : below;
 }
 
-bool operator==(Real a, Real b) {
+bool operator==(const Real& a, const Real& b) {
   if (isNaN(a) || isNaN(b)) return false;
   if (isZero(a) && isZero(b)) return true;
   return a.signAndExponent() == b.signAndExponent() && a.significand() == b.significand();

@@ -56,26 +56,26 @@ class Real {
   uint16_t signAndExponent_;
 };
 
-Real operator+(Real a, Real b);
-Real operator-(Real a, Real b);
-Real operator*(Real a, Real b);
-Real operator/(Real a, Real b);
+Real operator+(const Real& a, const Real& b);
+Real operator-(const Real& a, const Real& b);
+Real operator*(const Real& a, const Real& b);
+Real operator/(const Real& a, const Real& b);
 inline Real operator-(Real a) {
   return Real::fromBits(static_cast<uint16_t>(a.signAndExponent() ^ 0x8000), a.significand());
 }
-inline Real& operator+=(Real& a, Real b) { return a = a + b; }
-inline Real& operator-=(Real& a, Real b) { return a = a - b; }
-inline Real& operator*=(Real& a, Real b) { return a = a * b; }
-inline Real& operator/=(Real& a, Real b) { return a = a / b; }
+inline Real& operator+=(Real& a, const Real& b) { return a = a + b; }
+inline Real& operator-=(Real& a, const Real& b) { return a = a - b; }
+inline Real& operator*=(Real& a, const Real& b) { return a = a * b; }
+inline Real& operator/=(Real& a, const Real& b) { return a = a / b; }
 
 // Comparisons as the x87 makes them: +0 equals -0, and a NaN is unordered, so every
 // comparison with one is false but !=.
-bool operator<(Real a, Real b);
-bool operator==(Real a, Real b);
-inline bool operator>(Real a, Real b) { return b < a; }
-inline bool operator<=(Real a, Real b) { return a < b || a == b; }
-inline bool operator>=(Real a, Real b) { return b <= a; }
-inline bool operator!=(Real a, Real b) { return !(a == b); }
+bool operator<(const Real& a, const Real& b);
+bool operator==(const Real& a, const Real& b);
+inline bool operator>(const Real& a, const Real& b) { return b < a; }
+inline bool operator<=(const Real& a, const Real& b) { return a < b || a == b; }
+inline bool operator>=(const Real& a, const Real& b) { return b <= a; }
+inline bool operator!=(const Real& a, const Real& b) { return !(a == b); }
 
 bool isNaN(Real value);
 bool isFinite(Real value);
