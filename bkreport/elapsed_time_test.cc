@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/extended_real_testing.h"
+#include "common/number_text.h"
 
 namespace kestrel {
 namespace {
@@ -79,6 +80,13 @@ TEST(ElapsedTimeTest, StampAgainstClock) {
       {200000, 100, {-32, 28, "Hour", "Minutes"}},  // -113500 s: floor, not truncation
   };
   for (const auto& c : cases) expectElapsed(c.stamp, c.now, c.expected);
+}
+
+// Eighteen digits just below a half: the difference rounds to the half, and the half to
+// the even second, as the x87 has it (a CPU with wider reals went on to a minute more).
+TEST(ElapsedTimeTest, StampJustBelowAHalfRoundsAsTheX87Does) {
+  Real stamp = toNumber(TextView(" 0.499999999999999991 "));
+  expectElapsed(stamp, 6 * 3600 + 31, {6, 0, "Hours", "Minutes"});
 }
 
 TEST(ElapsedTimeTest, DifferenceBeyondThirtyTwoBitsIsHeldAndTheStepsGoOn) {
