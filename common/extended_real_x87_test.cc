@@ -4,7 +4,6 @@
 #include "common/extended_real.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -14,46 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/x87_reference.h"
+
 namespace kestrel {
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
-
-typedef long double X87;  // the reference, and the only use of the type in the project
-
-X87 toX87(Real value) {
-  X87 x = 0;
-  uint64_t significand = value.significand();
-  uint16_t signAndExponent = value.signAndExponent();
-  memcpy(&x, &significand, 8);
-  memcpy(reinterpret_cast<char*>(&x) + 8, &signAndExponent, 2);
-  return x;
-}
-
-Real fromX87(X87 x) {
-  uint64_t significand;
-  uint16_t signAndExponent;
-  memcpy(&significand, &x, 8);
-  memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  return Real::fromBits(signAndExponent, significand);
-}
-
-bool sameBits(Real a, Real b) {
-  return a.signAndExponent() == b.signAndExponent() && a.significand() == b.significand();
-}
-
-std::string bitsOf(Real value) {
-  char text[40];
-  snprintf(text, sizeof text, "%04x:%016" PRIx64, value.signAndExponent(), value.significand());
-  return text;
-}
-
-// fistp with the control word's rounding: what roundToInteger stores.
-bool x87StoreInt32(X87 value, int32_t& stored) {
-  uint16_t status;
-  asm volatile("fnclex\n\tfistpl %0\n\tfnstsw %1" : "=m"(stored), "=a"(status) : "t"(value) : "st");
-  return (status & 1) == 0;  // invalid-operation flag
-}
+#if KESTREL_HAS_X87
 
 // Draws operands that reach every path: any encoding, neighbours in exponent (where
 // additions cancel and tie), short significands (where products and quotients tie),
@@ -121,13 +86,6 @@ class Operands {
   }
 
  private:
-  // The x87's own encodings only: the integer bit follows the exponent.
-  static Real canonical(uint16_t signAndExponent, uint64_t significand) {
-    uint64_t integerBit = 0x8000000000000000ull;
-    significand = (signAndExponent & 0x7FFF) == 0 ? significand & ~integerBit : significand | integerBit;
-    return Real::fromBits(signAndExponent, significand);
-  }
-
   Real nearLast(int spread) {
     int exponent = (last_.signAndExponent() & 0x7FFF) + static_cast<int>(random_() % (2 * spread + 1)) - spread;
     if (exponent < 0) exponent = 0;
