@@ -182,6 +182,10 @@ void divideSignificands(bool top, uint64_t remainder, uint64_t divisor, uint64_t
 
 }  // namespace
 
+Real Real::fromInt32(int32_t value) { return fromMagnitude(value < 0, magnitudeOf(value)); }
+
+Real Real::fromUint64(uint64_t value) { return fromMagnitude(false, value); }
+
 bool isNaN(Real value) { return isSpecial(value) && (value.significand() << 1) != 0; }
 
 bool isFinite(Real value) { return !isSpecial(value); }

@@ -22,8 +22,8 @@ class Real {
   // Every 32-bit integer is exact. Other numbers must say what they mean (fromUnsigned,
   // fromBits): none turns into a real by a silent conversion.
   constexpr Real(int32_t value)  // NOLINT: implicit, as an integer is in arithmetic
-      : Real(fromMagnitude(value < 0, value < 0 ? 0u - static_cast<uint32_t>(value)
-                                                : static_cast<uint32_t>(value))) {}
+      : Real(__builtin_is_constant_evaluated() ? fromMagnitude(value < 0, magnitudeOf(value))
+                                               : fromInt32(value)) {}
   template <typename T, typename = decltype(static_cast<int32_t>(T()))>
   Real(T) = delete;
 
@@ -31,7 +31,9 @@ class Real {
     return Real(signAndExponent, significand);
   }
   // Every unsigned 64-bit integer is exact.
-  static constexpr Real fromUnsigned(uint64_t value) { return fromMagnitude(false, value); }
+  static constexpr Real fromUnsigned(uint64_t value) {
+    return __builtin_is_constant_evaluated() ? fromMagnitude(false, value) : fromUint64(value);
+  }
 
   constexpr uint64_t significand() const { return significand_; }
   constexpr uint16_t signAndExponent() const { return signAndExponent_; }
@@ -41,6 +43,13 @@ class Real {
  private:
   constexpr Real(uint16_t signAndExponent, uint64_t significand)
       : significand_(significand), signAndExponent_(signAndExponent) {}
+
+  static constexpr uint32_t magnitudeOf(int32_t value) {
+    return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  }
+  // The same at run time, out of line: a call is smaller than the loop.
+  static Real fromInt32(int32_t value);
+  static Real fromUint64(uint64_t value);
 
   static constexpr Real fromMagnitude(bool negative, uint64_t magnitude) {
     if (magnitude == 0) return Real();
