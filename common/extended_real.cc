@@ -9,6 +9,8 @@ constexpr int32_t kBias = 16383;
 constexpr uint64_t kIntegerBit = 0x8000000000000000ull;
 constexpr uint64_t kQuietBit = 0x4000000000000000ull;
 
+constexpr Real kTwoTo63 = Real::fromBits(kBias + 63, kIntegerBit);
+
 // The x87's answer to a masked invalid operation.
 constexpr Real kIndefinite = Real::fromBits(0xFFFF, kIntegerBit | kQuietBit);
 
@@ -66,22 +68,22 @@ Unpacked unpack(Real value) {
   return parts;
 }
 
-// Shifts the 128 bits right; whatever falls out is kept as the lowest bit.
+// Shifts the 128 bits right; whatever falls out is kept as the lowest bit. Whole words
+// first: a 386 shifts those by moving registers.
 void shiftRightSticky(uint64_t& high, uint64_t& low, int32_t count) {
-  if (count <= 0) return;
   if (count >= 128) {
     low = (high | low) != 0 ? 1 : 0;
     high = 0;
     return;
   }
-  if (count >= 64) {
-    uint64_t lost = low | (count > 64 ? high << (128 - count) : 0);
-    low = (count == 64 ? high : high >> (count - 64)) | (lost != 0 ? 1 : 0);
-    high = 0;
-    return;
+  for (; count >= 32; count -= 32) {
+    uint64_t lost = static_cast<uint32_t>(low) != 0 ? 1 : 0;
+    low = (low >> 32) | (high << 32) | lost;
+    high >>= 32;
   }
-  uint64_t lost = low << (64 - count);
-  low = (low >> count) | (high << (64 - count)) | (lost != 0 ? 1 : 0);
+  if (count <= 0) return;
+  uint64_t lost = (low << (64 - count)) != 0 ? 1 : 0;
+  low = (low >> count) | (high << (64 - count)) | lost;
   high >>= count;
 }
 
@@ -117,6 +119,12 @@ Real roundAndPack(Unpacked parts) {
 
 bool magnitudeBelow(const Unpacked& a, const Unpacked& b) {
   return a.exponent != b.exponent ? a.exponent < b.exponent : a.high < b.high;
+}
+
+// Denormals, of exponent 0, order below normals as they are.
+bool magnitudeBelow(const Real& a, const Real& b) {
+  if (a.biasedExponent() != b.biasedExponent()) return a.biasedExponent() < b.biasedExponent();
+  return a.significand() < b.significand();
 }
 
 Real addFinite(Unpacked a, Unpacked b) {
@@ -248,11 +256,7 @@ bool operator<(const Real& a, const Real& b) {
   if (isNaN(a) || isNaN(b)) return false;
   if (isZero(a) && isZero(b)) return false;
   if (a.negative() != b.negative()) return a.negative();
-  bool below = a.biasedExponent() != b.biasedExponent()
-                   ? a.biasedExponent() < b.biasedExponent()
-                   : a.significand() < b.significand();
-  bool same = a.signAndExponent() == b.signAndExponent() && a.significand() == b.significand();
-  return a.negative() ? !below && !same : below;
+  return a.negative() ? magnitudeBelow(b, a) : magnitudeBelow(a, b);
 }
 
 bool operator==(const Real& a, const Real& b) {
@@ -263,19 +267,12 @@ bool operator==(const Real& a, const Real& b) {
 
 Real roundToIntegral(Real value) {
   if (isNaN(value)) return quieted(value);
-  if (isSpecial(value) || isZero(value)) return value;
-  int32_t exponent = static_cast<int32_t>(value.biasedExponent()) - kBias;
-  if (exponent >= 63) return value;
-  bool negative = value.negative();
-  if (exponent < -1) return zero(negative);
-  uint64_t significand = value.significand();
-  if (exponent == -1) return significand == kIntegerBit ? zero(negative) : Real(negative ? -1 : 1);
-  int fractionBits = 63 - exponent;
-  uint64_t whole = significand >> fractionBits;
-  uint64_t fraction = significand << (64 - fractionBits);
-  if (fraction > kIntegerBit || (fraction == kIntegerBit && (whole & 1) != 0)) ++whole;
-  Real magnitude = Real::fromUnsigned(whole);
-  return negative ? -magnitude : magnitude;
+  if (value.biasedExponent() >= kBias + 63) return value;  // whole already, or infinite
+  // A sum of 2^63 or more keeps no fraction: it is rounded to the nearest whole number,
+  // halves to even, as every sum is, and taking 2^63 away again is exact.
+  Real shift = value.negative() ? -kTwoTo63 : kTwoTo63;
+  Real whole = value + shift - shift;
+  return isZero(whole) ? zero(value.negative()) : whole;
 }
 
 bool storeInt32(Real value, int32_t& stored) {
