@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include "common/extended_real.h"
 #include "common/failure.h"
 #include "common/text.h"
 
@@ -25,7 +26,7 @@ inline FieldTemplate makeFieldTemplate(TextView text) { return FieldTemplate{tex
 // kind, the field, and the literal up to the following field (or the end, after which
 // the position starts over). Fails with kArgumentOutOfRange, the position unchanged, when no such field
 // comes next.
-Result<Text> applyTemplate(FieldTemplate& fields, long double number);
+Result<Text> applyTemplate(FieldTemplate& fields, Real number);
 Result<Text> applyTemplate(FieldTemplate& fields, TextView text);
 
 }  // namespace kestrel

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "common/extended_real.h"
 #include "common/failure.h"
 #include "common/text.h"
 
@@ -34,10 +35,10 @@ Result<Text> readLine(FileService& files, int16_t number,
                       LineEnds ends = LineEnds::kCarriageReturn);
 Result<bool> atEndOfFile(FileService& files, int16_t number);
 // The length from the file system, as a signed 32-bit number.
-Result<long double> sizeOf(FileService& files, int16_t number);
+Result<Real> sizeOf(FileService& files, int16_t number);
 
 FileError writeLine(FileService& files, int16_t number, TextView text);
-FileError writeNumber(FileService& files, int16_t number, long double value);
+FileError writeNumber(FileService& files, int16_t number, Real value);
 
 // Closing a number that is not open does nothing.
 FileError closeFile(FileService& files, int16_t number);

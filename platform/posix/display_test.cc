@@ -15,7 +15,10 @@ namespace {
 // The display is chosen once a process, so each case runs in a fresh one.
 class DisplayDeathTest : public ::testing::Test {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  // Unless the run asks for a style (under qemu-user a child cannot re-execute).
+  void SetUp() override {
+    if (getenv("GTEST_DEATH_TEST_STYLE") == nullptr) GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 };
 
 // Exits 0 when the process sees the image through the display calls.

@@ -36,8 +36,26 @@ std::string versionOf(std::string_view programName) {
   return std::string(programName) + " (KESTREL) " KESTREL_VERSION "\n";
 }
 
-// Raw reads: this runs before every program, and most are asked for nothing.
+// glibc hands main's arguments to the functions of .init_array as well; main() itself
+// is shared with DOS, which has none. Kept as /proc/self/cmdline spells them.
+std::string* keptCommandLine = nullptr;
+
+void keepCommandLine(int count, char** arguments, char**) {
+  static std::string kept;
+  for (int i = 0; i < count && arguments[i] != nullptr; ++i) {
+    kept.append(arguments[i]);
+    kept.push_back('\0');
+  }
+  keptCommandLine = &kept;
+}
+
+[[gnu::section(".init_array"), gnu::used]] void (*const keepAtStart)(int, char**, char**) =
+    keepCommandLine;
+
+// Where the C library passed nothing, the kernel's copy; raw reads, as this runs before
+// every program and most are asked for nothing.
 std::string ownCommandLine() {
+  if (keptCommandLine != nullptr && !keptCommandLine->empty()) return *keptCommandLine;
   std::string bytes;
   int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return bytes;
