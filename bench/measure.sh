@@ -16,6 +16,20 @@ print(f"{label}: {a:.3f} ms / {b:.3f} ms = {a / b:.2f}x{per}")
 PY
 }
 
+# A program against two references, the three taken in turn run after run, with the
+# time per item:  compareThree LABEL ITEMS program args \; first args \; second args
+compareThree() {
+  local label=$1 items=$2 times
+  shift 2
+  mapfile -t times < <("$bin/alternate" "$runs" 3 -- "$@")
+  python3 - "$label" "$items" "${times[@]}" <<'PY'
+import sys
+label, items, (a, b, c) = sys.argv[1], int(sys.argv[2]), map(float, sys.argv[3:6])
+print(f"{label}: {a:.3f} ms / {b:.3f} ms / {c:.3f} ms = {a / b:.2f}x / {a / c:.2f}x,"
+      f" {a / items * 1e3:.2f} / {b / items * 1e3:.2f} / {c / items * 1e3:.2f} us per item")
+PY
+}
+
 # A program's start-up against the do-nothing floor and against the same work done
 # directly, the three taken in turn run after run: a shared machine's load drifts, and
 # the ratios of a few hundred microseconds would drift with it.

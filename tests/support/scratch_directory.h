@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "platform/posix/dos_names.h"
 
 namespace kestrel {
 namespace platform {
@@ -38,10 +39,12 @@ class ScratchDirectoryTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = std::filesystem::canonical(pattern);  // as getcwd() will spell it
     std::filesystem::current_path(root_);
+    forgetCurrentDirectory();
   }
 
   void TearDown() override {
     std::filesystem::current_path(previousDirectory_);
+    forgetCurrentDirectory();
     std::filesystem::remove_all(root_);
     for (auto saved = savedVariables_.rbegin(); saved != savedVariables_.rend(); ++saved) {
       if (saved->second) {
