@@ -16,17 +16,19 @@ print(f"{label}: {a:.3f} ms / {b:.3f} ms = {a / b:.2f}x{per}")
 PY
 }
 
-# A program against two references, the three taken in turn run after run, with the
-# time per item:  compareThree LABEL ITEMS program args \; first args \; second args
-compareThree() {
+# A program against references, all taken in turn run after run, with the time per
+# item:  compareAll LABEL ITEMS program args \; reference args [\; reference args ...]
+compareAll() {
   local label=$1 items=$2 times
   shift 2
   mapfile -t times < <("$bin/alternate" "$runs" 3 -- "$@")
   python3 - "$label" "$items" "${times[@]}" <<'PY'
 import sys
-label, items, (a, b, c) = sys.argv[1], int(sys.argv[2]), map(float, sys.argv[3:6])
-print(f"{label}: {a:.3f} ms / {b:.3f} ms / {c:.3f} ms = {a / b:.2f}x / {a / c:.2f}x,"
-      f" {a / items * 1e3:.2f} / {b / items * 1e3:.2f} / {c / items * 1e3:.2f} us per item")
+label, items, times = sys.argv[1], int(sys.argv[2]), [float(t) for t in sys.argv[3:]]
+program, references = times[0], times[1:]
+print(f"{label}: {' / '.join(f'{t:.3f}' for t in times)} ms;"
+      f" program against each: {' / '.join(f'{program / t:.2f}x' for t in references)};"
+      f" {' / '.join(f'{t / items * 1e3:.2f}' for t in times)} us per item")
 PY
 }
 

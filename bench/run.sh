@@ -43,7 +43,8 @@ fi
   compare "bkreport with a warning (its beep waits 0.44 s) vs do-nothing" 0 \
     "$bin/bkreport" \; "$bin/do_nothing" && : >NIGHTLY.ELG)
 
-echo "== bkreport over long lists vs the same check as a sh loop and as a C stat loop"
+echo "== bkreport over long lists vs the same check as a sh loop, a C stat loop, and the"
+echo "   calls bkreport needs a log (open, 128-byte read, seek to the end, close) in C"
 # Both references read ERRLIST.TMP itself: the batch name first, then a path a line.
 # shellcheck disable=SC2016  # the loop is the inner shell's
 shLoop='cr=$(printf "\r"); n=0; { read -r batch
@@ -52,9 +53,9 @@ for count in 1000 10000 100000; do
   list=$work/list$count
   makeLogList "$list" "$count"
   (cd "$list" && export KESTREL_SCREEN=$list/screen.img &&
-    runs=$((count < 100000 ? runs : 10)) compareThree "bkreport vs sh vs C stat loop, $count logs" \
+    runs=$((count < 100000 ? runs : 10)) compareAll "bkreport vs sh, stat, open loops, $count logs" \
       "$count" "$bin/bkreport" \; "$(command -v sh)" -c "$shLoop" \; \
-      "$bin/stat_loop" ERRLIST.TMP &&
+      "$bin/stat_loop" ERRLIST.TMP \; "$bin/stat_loop" --open ERRLIST.TMP &&
     syscallsPerItem "bkreport, $count logs" "$count" "$bin/bkreport")
 done
 
