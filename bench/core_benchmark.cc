@@ -8,10 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/clock.h"
 #include "common/console.h"
 #include "common/field_template.h"
+#include "common/number_text.h"
 #include "platform/posix/display_testing.h"
 #include "platform/posix/screen/screen_image.h"
+#include "common/real.h"
 #include "common/text.h"
 #include "common/text_file.h"
 
@@ -66,13 +69,41 @@ BENCHMARK(BM_FindText)->Arg(60)->Arg(32000);
 void BM_ApplyTemplate(benchmark::State& state) {
   for (auto _ : state) {
     FieldTemplate warning = makeFieldTemplate(" *WARNING* ## error log \\                      \\");
-    Result<Text> count = applyTemplate(warning, 12.0L);
+    Result<Text> count = applyTemplate(warning, Real(12));
     Result<Text> verdict = applyTemplate(warning, TextView("files contain messages."));
     benchmark::DoNotOptimize(count);
     benchmark::DoNotOptimize(verdict);
   }
 }
 BENCHMARK(BM_ApplyTemplate);
+
+// All the real arithmetic of a typical pair of runs: the clock read and rounded, the
+// stamp written and read back, the elapsed seconds rounded and split into hours and
+// minutes, the count of the warning laid into its field.
+void BM_TypicalRunArithmetic(benchmark::State& state) {
+  uint32_t ticks = 391393;
+  for (auto _ : state) {
+    HeldFailure held{FileError::kNone};
+    int32_t stamp = roundToInteger(secondsForTicks(ticks), held);
+    NumberText text;
+    FileError written = formatNumber(stamp, text);
+    auto start = toNumber(TextView(text.bytes, text.length));
+    int32_t now = roundToInteger(secondsForTicks(ticks + 65536), held);
+    int32_t elapsed = roundToInteger(now - start, held);
+    auto q = roundHalfEven(elapsed) / 3600;
+    auto wholeHours = floorOf(q);
+    int32_t hours = roundToInteger(wholeHours, held);
+    int32_t minutes = roundToInteger((q - wholeHours) * 60, held);
+    FieldTemplate count = makeFieldTemplate(" ## ");
+    Result<Text> piece = applyTemplate(count, 3);
+    benchmark::DoNotOptimize(written);
+    benchmark::DoNotOptimize(hours);
+    benchmark::DoNotOptimize(minutes);
+    benchmark::DoNotOptimize(piece);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TypicalRunArithmetic);
 
 void neverBreak(void*) {}
 

@@ -8,14 +8,17 @@
 
 namespace kestrel {
 
-// The steps of the report, in order; the handler continues at three of them.
+// The steps of the report, in order. After a missing file the handler goes on at one
+// of three of them: without "batstart", at drawing the box (which then shows that the
+// start time is not available); without a listed log, at the next log of the list;
+// without ERRLIST.TMP, at the end.
 enum class ReportStep : uint8_t {
   kElapsedTime = 1,
-  kReportBox,      // the box point
+  kReportBox,
   kBatchName,
-  kNextLog,        // the next-entry point
+  kNextLog,
   kVerdict,
-  kEnd,            // the end point
+  kEnd,
 };
 
 // Reads "batstart" and the clock into the elapsed time and its labels.

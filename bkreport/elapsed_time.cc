@@ -12,7 +12,7 @@ int32_t addWrapping(int32_t a, int32_t b) {
 
 }  // namespace
 
-ElapsedTime elapsedTimeSince(long double stamp, int32_t nowSeconds, HeldFailure& held) {
+ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held) {
   // At most one day is added: a run of a day or more is measured modulo a day.
   if (stamp > nowSeconds) nowSeconds = addWrapping(nowSeconds, kSecondsPerDay);
   int32_t elapsedSeconds = roundToInteger(nowSeconds - stamp, held);

@@ -19,8 +19,8 @@ struct ElapsedTime {
 };
 
 // The time from `stamp` to the clock reading `nowSeconds`, across midnight when the
-// stamp lies ahead of the clock. A difference beyond 32 bits holds code 6 in `held`.
-ElapsedTime elapsedTimeSince(long double stamp, int32_t nowSeconds, HeldFailure& held);
+// stamp lies ahead of the clock. A difference beyond 32 bits holds kOverflow in `held`.
+ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held);
 
 }  // namespace kestrel
 

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/extended_real_testing.h"
+#include "common/number_text.h"
+#include "tests/support/text_views.h"
+
 namespace kestrel {
 namespace {
 
-std::string str(TextView view) { return std::string(view.data, view.length); }
-
-constexpr long double kTwoTo127 = 170141183460469231731687303715884105728.0L;
+const Real kTwoTo127 = Real::fromBits(0x407E, 1ull << 63);
 
 // ---- elapsedTimeSince -----------------------------------------------------------
 
@@ -20,11 +22,11 @@ struct Elapsed {
   const char* minutesLabel;
 };
 
-void expectElapsed(long double stamp, int32_t now, const Elapsed& expected) {
+void expectElapsed(Real stamp, int32_t now, const Elapsed& expected) {
   HeldFailure held{FileError::kNone};
   ElapsedTime elapsed = elapsedTimeSince(stamp, now, held);
   std::string where =
-      "stamp " + std::to_string(static_cast<double>(stamp)) + " clock " + std::to_string(now);
+      "stamp " + testing::PrintToString(stamp) + " clock " + std::to_string(now);
   EXPECT_EQ(elapsed.span.hours, expected.hours) << where;
   EXPECT_EQ(elapsed.span.minutes, expected.minutes) << where;
   EXPECT_EQ(str(elapsed.hoursLabel), expected.hoursLabel) << where;
@@ -63,7 +65,7 @@ TEST(ElapsedTimeTest, SecondsGiveWholeHoursAndUncarriedMinutes) {
 
 TEST(ElapsedTimeTest, StampAgainstClock) {
   const struct {
-    long double stamp;
+    Real stamp;
     int32_t now;
     Elapsed expected;
   } cases[] = {
@@ -79,12 +81,19 @@ TEST(ElapsedTimeTest, StampAgainstClock) {
   for (const auto& c : cases) expectElapsed(c.stamp, c.now, c.expected);
 }
 
+// Eighteen digits just below a half: the difference rounds to the half, and the half to
+// the even second, as the x87 has it (a CPU with wider reals went on to a minute more).
+TEST(ElapsedTimeTest, StampJustBelowAHalfRoundsAsTheX87Does) {
+  Real stamp = toNumber(TextView(" 0.499999999999999991 "));
+  expectElapsed(stamp, 6 * 3600 + 31, {6, 0, "Hours", "Minutes"});
+}
+
 TEST(ElapsedTimeTest, DifferenceBeyondThirtyTwoBitsIsHeldAndTheStepsGoOn) {
-  const long double stamps[] = {1e30L, -1e30L, kTwoTo127};
-  for (long double stamp : stamps) {
+  const Real stamps[] = {real("1e30"), real("-1e30"), kTwoTo127};
+  for (Real stamp : stamps) {
     HeldFailure held{FileError::kNone};
     ElapsedTime elapsed = elapsedTimeSince(stamp, 100, held);
-    EXPECT_EQ(held.code, FileError::kOverflow) << static_cast<double>(stamp);
+    EXPECT_EQ(held.code, FileError::kOverflow) << testing::PrintToString(stamp);
     EXPECT_GE(elapsed.span.minutes, 0);
     EXPECT_LE(elapsed.span.minutes, 60);
   }

@@ -26,7 +26,7 @@ FileError checkNextLog(ReportState& report, bool& listEnded) {
   if (listEnded) return FileError::kNone;
   ASSIGN_OR_RETURN(Text path, readLine(report.files, kListFile));
   RETURN_IF_FAILED(openForInput(report.files, kLogFile, path.view()));
-  ASSIGN_OR_RETURN(long double size, sizeOf(report.files, kLogFile));
+  ASSIGN_OR_RETURN(Real size, sizeOf(report.files, kLogFile));
   // Whatever a log holds, a byte in it is a message.
   if (size > 0) ++report.logCount;
   return closeFile(report.files, kLogFile);
@@ -46,7 +46,7 @@ FileError writeWarning(ReportState& report) {
       report.logCount == 1 ? TextView("file contains a message.") : TextView("files contain messages.");
   RETURN_IF_FAILED(beep(console));
   FieldTemplate warning = makeFieldTemplate(" *WARNING* ## error log \\                      \\");
-  ASSIGN_OR_RETURN(Text count, applyTemplate(warning, static_cast<long double>(report.logCount)));
+  ASSIGN_OR_RETURN(Text count, applyTemplate(warning, Real(report.logCount)));
   writeText(console, count.view());
   ASSIGN_OR_RETURN(Text verdict, applyTemplate(warning, phrase));
   writeText(console, verdict.view());

@@ -9,7 +9,10 @@
 namespace kestrel {
 namespace {
 
-// The same steps in this machine's own extended reals: the x87 is the reference.
+#if defined(__x86_64__) || defined(__i386__)
+
+// The same steps in this machine's own extended reals: the x87 is the reference, and
+// only an x86 has one.
 HoursAndMinutes withTheFpu(int32_t seconds) {
   long double q = seconds / 3600.0L;
   long double hours = std::floor(q);
@@ -18,7 +21,6 @@ HoursAndMinutes withTheFpu(int32_t seconds) {
 }
 
 TEST(HoursAndMinutesTest, AgreesWithExtendedRealsForEveryElapsedTimeOfTwoDays) {
-  static_assert(sizeof(long double) > sizeof(double), "needs the x87 extended format");
   int disagreements = 0;
   for (int32_t seconds = -2 * 86400; seconds <= 2 * 86400; ++seconds) {
     HoursAndMinutes exact = splitIntoHoursAndMinutes(seconds);
@@ -53,6 +55,14 @@ TEST(HoursAndMinutesTest, AgreesWithExtendedRealsFarOutside) {
     EXPECT_EQ(exact.minutes, fpu.minutes) << s;
   }
 }
+
+#else
+
+TEST(HoursAndMinutesTest, AgreesWithExtendedReals) {
+  GTEST_SKIP() << "no x87 on this machine to compare with";
+}
+
+#endif
 
 TEST(HoursAndMinutesTest, HalfMinutesGoWhereTheLastBitTakesThem) {
   const struct {

@@ -31,7 +31,7 @@ BoxLine topLine() {
 }
 
 // Each piece goes out on its own, so each meets the right edge by itself.
-FileError writeNumberPiece(Console& console, FieldTemplate& layout, long double value) {
+FileError writeNumberPiece(Console& console, FieldTemplate& layout, Real value) {
   ASSIGN_OR_RETURN(Text piece, applyTemplate(layout, value));
   writeText(console, piece.view());
   return FileError::kNone;

@@ -46,6 +46,10 @@ Result<LogPathMatch> findLogPath(TextView line) {
 
 FileError writeErrorList(FileService& files, TextView batchFileName) {
   RETURN_IF_FAILED(openForInput(files, kBatchFile, batchFileName));
+  return writeErrorListOfOpenBatchFile(files, batchFileName);
+}
+
+FileError writeErrorListOfOpenBatchFile(FileService& files, TextView batchFileName) {
   RETURN_IF_FAILED(openForOutput(files, kErrorListFile, "ErrList.tmp"));
   RETURN_IF_FAILED(writeLine(files, kErrorListFile, batchFileName));
   for (;;) {
@@ -67,6 +71,14 @@ FileError recordStart(FileService& files, HeldFailure& held, StartStep& step) {
   TextScreen screen = takeOverScreen(platform::ScreenUse::kReadOnly);
   ASSIGN_OR_RETURN(Text batchFileName, findBatchFileName(screen));
   step = StartStep::kErrorList;
+  // With no screen to read back, the host may still know the batch file; a name of its
+  // that does not open leaves the run as the blank prompt row makes it.
+  char known[kMaxNameLength];
+  TextView knownName(known, platform::runningBatchFileName(known, kMaxNameLength));
+  if (knownName.length > 0 &&
+      openForInput(files, kBatchFile, knownName) == FileError::kNone) {
+    return writeErrorListOfOpenBatchFile(files, knownName);
+  }
   return writeErrorList(files, batchFileName.view());
 }
 

@@ -2,7 +2,8 @@
 #define KESTREL_BKSTART_START_RECORDER_H_
 
 // The start recorder: stamps the start time into "batstart", reads the name of the
-// running batch file from the screen and lists the error logs that batch file names.
+// running batch file from the screen (or has it from the host, where no screen could be
+// read back) and lists the error logs that batch file names.
 
 #include "common/real.h"
 #include "common/failure.h"
@@ -29,6 +30,9 @@ struct LogPathMatch {
 Result<LogPathMatch> findLogPath(TextView line);
 
 FileError writeErrorList(FileService& files, TextView batchFileName);
+
+// The same for a batch file already open as kBatchFile.
+FileError writeErrorListOfOpenBatchFile(FileService& files, TextView batchFileName);
 
 enum class StartStep : uint8_t { kStartStamp = 1, kBatchFileName, kErrorList };
 

@@ -5,15 +5,16 @@
 namespace kestrel {
 namespace {
 
-// The double nearest to 65536 / 1193180, as the PC's own time arithmetic has it.
-constexpr long double kSecondsPerTick = 0.05492549321979919;
+// 0.05492549321979919, the double nearest to 65536 / 1193180, as the PC's own time
+// arithmetic has it; exact in the extended format.
+constexpr Real kSecondsPerTick = Real::fromBits(0x3FFA, 0xE0F98DD188045800ull);
 
 }  // namespace
 
-long double secondsForTicks(uint32_t ticks) {
-  return static_cast<long double>(ticks) * kSecondsPerTick;
+Real secondsForTicks(uint32_t ticks) {
+  return Real::fromUnsigned(ticks) * kSecondsPerTick;
 }
 
-long double secondsSinceMidnight() { return secondsForTicks(platform::timerTicksSinceMidnight()); }
+Real secondsSinceMidnight() { return secondsForTicks(platform::timerTicksSinceMidnight()); }
 
 }  // namespace kestrel

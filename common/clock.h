@@ -3,13 +3,15 @@
 
 #include <stdint.h>
 
+#include "common/extended_real.h"
+
 namespace kestrel {
 
 // Seconds since midnight, with fraction, for a count of PC timer ticks.
-long double secondsForTicks(uint32_t ticks);
+Real secondsForTicks(uint32_t ticks);
 
 // The time of day from the timer tick count, with fraction.
-long double secondsSinceMidnight();
+Real secondsSinceMidnight();
 
 }  // namespace kestrel
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/extended_real_testing.h"
 #include "platform/posix/clock.h"
 #include "common/real.h"
 
@@ -25,7 +26,7 @@ TEST(ClockTest, TickCountsRoundToWholeSeconds) {
 }
 
 TEST(ClockTest, LargestCountIsJustBeforeMidnight) {
-  EXPECT_NEAR(static_cast<double>(secondsForTicks(1573039)), 86399.943, 0.001);
+  EXPECT_NEAR(approximately(secondsForTicks(1573039)), 86399.943, 0.001);
 }
 
 TEST(PosixClockTest, TimeOfDayBecomesTimerTicks) {

@@ -37,7 +37,7 @@ void writeText(Console& console, TextView text);
 
 void endLine(Console& console);
 
-// 7 when there is no memory for the tone.
+// kOutOfMemory when there is no memory for the tone.
 FileError beep(Console& console);
 
 }  // namespace kestrel

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_views.h"
+
 #include "platform/posix/display_testing.h"
 #include "platform/posix/screen/screen_image.h"
 #include "tests/support/screen_rows.h"
@@ -14,8 +16,6 @@ namespace {
 using platform::rowHasColours;
 using platform::rowText;
 using platform::ScreenImage;
-
-TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
 
 [[noreturn]] void failOnBreak(void*) {
   ADD_FAILURE() << "no break was requested";

@@ -12,7 +12,8 @@ constexpr uint8_t kOverflowMark = '%';
 
 // 2^64: below it a whole real's digits come out exactly (a tenth of it is never off by
 // a whole one), and no field needs more than 20 characters.
-constexpr long double kLargestShown = 18446744073709551616.0L;
+constexpr Real kLargestShown = Real::fromBits(0x403F, 0x8000000000000000ull);
+constexpr Real kHalf = Real::fromBits(0x3FFE, 0x8000000000000000ull);
 constexpr uint16_t kMostDigits = 21;  // a sign and 20 digits
 
 struct NumberDigits {
@@ -50,25 +51,25 @@ uint16_t digitRunLength(TextView text, uint16_t at) {
 }
 
 // Halves go away from zero here, unlike everywhere else in the system.
-long double roundHalfAwayFromZero(long double value) {
-  long double magnitude = value < 0 ? -value : value;
-  long double whole = floorOf(magnitude);
-  if (magnitude - whole >= 0.5L) whole += 1;
+Real roundHalfAwayFromZero(Real value) {
+  Real magnitude = value < 0 ? -value : value;
+  Real whole = floorOf(magnitude);
+  if (magnitude - whole >= kHalf) whole += 1;
   return value < 0 ? -whole : whole;
 }
 
 // The rounded number as "-" and digits; 5 for a number too large to show or not a number.
-Result<NumberDigits> digitsOf(long double number) {
-  long double whole = roundHalfAwayFromZero(number);
+Result<NumberDigits> digitsOf(Real number) {
+  Real whole = roundHalfAwayFromZero(number);
   bool negative = whole < 0;
-  long double magnitude = negative ? -whole : whole;
+  Real magnitude = negative ? -whole : whole;
   if (!(magnitude < kLargestShown)) return FileError::kArgumentOutOfRange;
 
   char reversed[kMostDigits];
   uint16_t count = 0;
   do {
-    long double tenth = floorOf(magnitude / 10);
-    reversed[count++] = static_cast<char>('0' + static_cast<int>(magnitude - tenth * 10));
+    Real tenth = floorOf(magnitude / 10);
+    reversed[count++] = static_cast<char>('0' + wholeInRange(magnitude - tenth * 10));
     magnitude = tenth;
   } while (magnitude != 0);
   if (negative) reversed[count++] = '-';
@@ -116,7 +117,7 @@ Result<Text> finishPiece(FieldTemplate& fields, uint16_t afterField, Text piece)
 
 }  // namespace
 
-Result<Text> applyTemplate(FieldTemplate& fields, long double number) {
+Result<Text> applyTemplate(FieldTemplate& fields, Real number) {
   TextView text = fields.text;
   uint16_t at = fields.position;
   while (at < text.length && text.at(at) != kDigitMark) {

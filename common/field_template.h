@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include "common/extended_real.h"
 #include "common/failure.h"
 #include "common/text.h"
 
@@ -23,9 +24,9 @@ inline FieldTemplate makeFieldTemplate(TextView text) { return FieldTemplate{tex
 
 // The piece for the next value: the literal in front of the next field of the value's
 // kind, the field, and the literal up to the following field (or the end, after which
-// the position starts over). Fails with 5, the position unchanged, when no such field
+// the position starts over). Fails with kArgumentOutOfRange, the position unchanged, when no such field
 // comes next.
-Result<Text> applyTemplate(FieldTemplate& fields, long double number);
+Result<Text> applyTemplate(FieldTemplate& fields, Real number);
 Result<Text> applyTemplate(FieldTemplate& fields, TextView text);
 
 }  // namespace kestrel

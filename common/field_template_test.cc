@@ -1,19 +1,16 @@
 #include "common/field_template.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/extended_real_testing.h"
+#include "tests/support/text_views.h"
+
 namespace kestrel {
 namespace {
 
-std::string str(TextView view) { return std::string(view.data, view.length); }
-
-TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
-
-std::string pieceFor(FieldTemplate& fields, long double number) {
+std::string pieceFor(FieldTemplate& fields, Real number) {
   Result<Text> piece = applyTemplate(fields, number);
   EXPECT_TRUE(piece.ok()) << codeOf(piece.error);
   return str(piece.value.view());
@@ -30,7 +27,7 @@ const std::string kWarning = " *WARNING* ## error log \\" + std::string(22, ' ')
 TEST(FieldTemplateTest, ReportLinesGiveANumberPieceAndATextPiece) {
   const struct {
     std::string format;
-    long double number;
+    int32_t number;
     std::string text;
     std::string numberPiece;
     std::string textPiece;
@@ -77,17 +74,18 @@ TEST(FieldTemplateTest, PieceBeyondTheBufferSizeIsKeptWhole) {
 
 TEST(FieldTemplateTest, NumbersRoundHalfAwayFromZeroAndWidenWithAPercentSign) {
   const struct {
-    long double number;
+    Real number;
     std::string piece;
   } cases[] = {
-      {0, " 0"},       {12, "12"},     {123, "%123"}, {-5, "-5"},       {-12, "%-12"},
-      {0.4L, " 0"},    {2.5L, " 3"},   {9.5L, "10"},  {99.5L, "%100"},  {-2.5L, "-3"},
-      {-0.4L, " 0"},   {std::nextafter(0.5L, 0.0L), " 0"},
-      {18446744073709551615.0L, "%18446744073709551615"},
+      {0, " 0"},              {12, "12"},            {123, "%123"},         {-5, "-5"},
+      {-12, "%-12"},          {real("0.4"), " 0"},   {real("2.5"), " 3"},   {real("9.5"), "10"},
+      {real("99.5"), "%100"}, {real("-2.5"), "-3"},  {real("-0.4"), " 0"},
+      {Real::fromBits(0x3FFD, ~0ull), " 0"},  // just below a half
+      {Real::fromUnsigned(~0ull), "%18446744073709551615"},
   };
   for (const auto& c : cases) {
     FieldTemplate fields = makeFieldTemplate("##");
-    EXPECT_EQ(pieceFor(fields, c.number), c.piece) << static_cast<double>(c.number);
+    EXPECT_EQ(pieceFor(fields, c.number), c.piece) << testing::PrintToString(c.number);
   }
 }
 
@@ -137,7 +135,7 @@ TEST(FieldTemplateTest, ValueWithoutAFieldOfItsKindFailsAndKeepsThePosition) {
   };
   for (const auto& c : cases) {
     FieldTemplate fields = makeFieldTemplate(view(c.format));
-    Result<Text> piece = c.number ? applyTemplate(fields, 1.0L) : applyTemplate(fields, "abc");
+    Result<Text> piece = c.number ? applyTemplate(fields, Real(1)) : applyTemplate(fields, "abc");
     EXPECT_EQ(piece.error, FileError::kArgumentOutOfRange) << c.why;
     EXPECT_EQ(fields.position, 0) << c.why;
   }
@@ -147,22 +145,22 @@ TEST(FieldTemplateTest, FailureAfterTheFirstPieceLeavesThePositionWhereItWas) {
   FieldTemplate fields = makeFieldTemplate("## is \\ \\");
   EXPECT_EQ(pieceFor(fields, 12), "12 is ");
   EXPECT_EQ(fields.position, 6);
-  EXPECT_EQ(applyTemplate(fields, 3.0L).error, FileError::kArgumentOutOfRange);
+  EXPECT_EQ(applyTemplate(fields, Real(3)).error, FileError::kArgumentOutOfRange);
   EXPECT_EQ(fields.position, 6);
   EXPECT_EQ(pieceFor(fields, "ok"), "ok ");
 }
 
 TEST(FieldTemplateTest, NumberTooLargeToShowOrNotANumberFails) {
-  const long double cases[] = {
-      18446744073709551616.0L,  // 2^64
-      -1e30L,
-      std::numeric_limits<long double>::infinity(),
-      std::numeric_limits<long double>::quiet_NaN(),
+  const Real cases[] = {
+      Real::fromUnsigned(1ull << 63) * Real(2),  // 2^64
+      real("-1e30"),
+      Real(1) / Real(0),
+      Real(0) / Real(0),
   };
-  for (long double number : cases) {
+  for (Real number : cases) {
     FieldTemplate fields = makeFieldTemplate("a ## b");
     EXPECT_EQ(applyTemplate(fields, number).error, FileError::kArgumentOutOfRange)
-        << static_cast<double>(number);
+        << testing::PrintToString(number);
     EXPECT_EQ(fields.position, 0);
   }
 }

@@ -6,7 +6,8 @@ namespace kestrel {
 namespace {
 
 constexpr int kSignificantDigits = 15;
-constexpr long double kPlainLimit = 1e15L;  // 10^15: exact in the extended format
+constexpr Real kPlainLimit = Real::fromUnsigned(1000000000000000ull);  // 10^15, exact
+constexpr Real kHalf = Real::fromBits(0x3FFE, 0x8000000000000000ull);
 
 struct Appender {
   NumberText& text;
@@ -17,24 +18,20 @@ struct Appender {
 };
 
 // value x 10^exponent, a factor at a time so neither end of the range overflows.
-long double scaleByTen(long double value, int exponent) {
+Real scaleByTen(Real value, int exponent) {
   for (; exponent > 0; --exponent) value *= 10;
   for (; exponent < 0; ++exponent) value /= 10;
   return value;
 }
 
-bool isFinite(long double value) {
-  return value == value && value - value == 0;
-}
-
 // The decimal digits of a whole number below 10^19, most significant first. The
 // arithmetic stays in reals: a tenth of such a number is never off by a whole one.
-int digitsOfWhole(long double whole, char* digits) {
+int digitsOfWhole(Real whole, char* digits) {
   char reversed[20];
   int count = 0;
   do {
-    long double tenth = floorOf(whole / 10);
-    reversed[count++] = static_cast<char>('0' + static_cast<int>(whole - tenth * 10));
+    Real tenth = floorOf(whole / 10);
+    reversed[count++] = static_cast<char>('0' + wholeInRange(whole - tenth * 10));
     whole = tenth;
   } while (whole != 0);
   for (int i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
@@ -43,14 +40,14 @@ int digitsOfWhole(long double whole, char* digits) {
 
 // Numbers that are not plain whole numbers: 15 significant digits, the 16th rounding
 // up from 5, with a point or, far from 1, an exponent.
-void formatScaled(long double magnitude, Appender& out) {
+void formatScaled(Real magnitude, Appender& out) {
   int exponent = 0;
-  for (long double rest = magnitude; rest >= 10; rest /= 10) ++exponent;
-  for (long double rest = magnitude; rest < 1; rest *= 10) --exponent;
-  long double scaled = scaleByTen(magnitude, kSignificantDigits - 1 - exponent);
-  long double whole = floorOf(scaled + 0.5L);
+  for (Real rest = magnitude; rest >= 10; rest /= 10) ++exponent;
+  for (Real rest = magnitude; rest < 1; rest *= 10) --exponent;
+  Real scaled = scaleByTen(magnitude, kSignificantDigits - 1 - exponent);
+  Real whole = floorOf(scaled + kHalf);
   if (whole >= kPlainLimit) {
-    whole = floorOf(whole / 10 + 0.5L);
+    whole = floorOf(whole / 10 + kHalf);
     ++exponent;
   }
   char digits[20];
@@ -78,7 +75,7 @@ void formatScaled(long double magnitude, Appender& out) {
     out.put(exponent < 0 ? '-' : '+');
     char exponentDigits[20];
     int exponentCount =
-        digitsOfWhole(static_cast<long double>(exponent < 0 ? -exponent : exponent), exponentDigits);
+        digitsOfWhole(Real(exponent < 0 ? -exponent : exponent), exponentDigits);
     if (exponentCount < 2) out.put('0');
     out.putDigits(exponentDigits, exponentCount);
   }
@@ -86,12 +83,12 @@ void formatScaled(long double magnitude, Appender& out) {
 
 }  // namespace
 
-FileError formatNumber(long double value, NumberText& text) {
+FileError formatNumber(Real value, NumberText& text) {
   if (!isFinite(value)) return FileError::kOverflow;
   text.length = 0;
   Appender out{text};
   out.put(value < 0 ? '-' : ' ');
-  long double magnitude = value < 0 ? -value : value;
+  Real magnitude = value < 0 ? -value : value;
   if (magnitude < kPlainLimit && floorOf(magnitude) == magnitude) {
     char digits[20];
     out.putDigits(digits, digitsOfWhole(magnitude, digits));
@@ -115,12 +112,23 @@ constexpr int32_t kLargestExponent = 9999;
 // Orders of magnitude from here on are out of the extended range.
 constexpr int32_t kOrderLimit = 4933;
 constexpr int32_t kLargestPower = 4932;
-constexpr long double kTooLarge = 170141183460469231731687303715884105728.0L;  // 2^127
+constexpr Real kTooLarge = Real::fromBits(0x407E, 0x8000000000000000ull);  // 2^127
 
-// 10^(2^i): any power up to 10^8191 is a product of some of them.
-constexpr long double kBinaryPowersOfTen[] = {
-    1e1L,   1e2L,   1e4L,    1e8L,    1e16L,   1e32L,  1e64L,
-    1e128L, 1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L,
+// 10^(2^i), each the nearest real: any power up to 10^8191 is a product of some of them.
+constexpr Real kBinaryPowersOfTen[] = {
+    Real::fromBits(0x4002, 0xA000000000000000ull),  // 10^1
+    Real::fromBits(0x4005, 0xC800000000000000ull),
+    Real::fromBits(0x400C, 0x9C40000000000000ull),
+    Real::fromBits(0x4019, 0xBEBC200000000000ull),
+    Real::fromBits(0x4034, 0x8E1BC9BF04000000ull),  // 10^16
+    Real::fromBits(0x4069, 0x9DC5ADA82B70B59Eull),
+    Real::fromBits(0x40D3, 0xC2781F49FFCFA6D5ull),
+    Real::fromBits(0x41A8, 0x93BA47C980E98CE0ull),
+    Real::fromBits(0x4351, 0xAA7EEBFB9DF9DE8Eull),  // 10^256
+    Real::fromBits(0x46A3, 0xE319A0AEA60E91C7ull),
+    Real::fromBits(0x4D48, 0xC976758681750C17ull),
+    Real::fromBits(0x5A92, 0x9E8B3B5DC53D5DE5ull),
+    Real::fromBits(0x7525, 0xC46052028A20979Bull),  // 10^4096
 };
 
 int digitValue(uint8_t character) {
@@ -142,8 +150,8 @@ bool isLeadingBlank(uint8_t character) {
 }
 
 // 10^exponent for 0 <= exponent <= 4932, where it cannot overflow.
-long double powerOfTen(int32_t exponent) {
-  long double power = 1;
+Real powerOfTen(int32_t exponent) {
+  Real power = 1;
   for (int bit = 0; exponent != 0; ++bit, exponent >>= 1) {
     if ((exponent & 1) != 0) power *= kBinaryPowersOfTen[bit];
   }
@@ -151,7 +159,7 @@ long double powerOfTen(int32_t exponent) {
 }
 
 // whole x 10^exponent; a divisor beyond the range is applied in two steps.
-long double scaledByPowerOfTen(long double whole, int32_t exponent) {
+Real scaledByPowerOfTen(Real whole, int32_t exponent) {
   if (exponent >= 0) return whole * powerOfTen(exponent);
   int32_t divisor = -exponent;
   if (divisor > kLargestPower) {
@@ -162,7 +170,7 @@ long double scaledByPowerOfTen(long double whole, int32_t exponent) {
 }
 
 // "&H", "&B", "&O" / "&Q" or a bare "&": an unsigned 16-bit value, read as signed.
-long double radixValue(TextView text, uint16_t at) {
+Real radixValue(TextView text, uint16_t at) {
   uint32_t base = 8;
   if (at < text.length) {
     uint8_t letter = upperCaseOf(text.at(at));
@@ -180,13 +188,13 @@ long double radixValue(TextView text, uint16_t at) {
     anyDigit = true;
   }
   if (!anyDigit) return 0;
-  return value >= 0x8000 ? static_cast<int32_t>(value) - 0x10000 : static_cast<int32_t>(value);
+  return Real(value >= 0x8000 ? static_cast<int32_t>(value) - 0x10000 : static_cast<int32_t>(value));
 }
 
 struct DecimalNumber {
   bool negative = false;
   bool anyDigit = false;
-  long double significand = 0;  // the first 18 significant digits as a whole number
+  uint64_t significand = 0;  // the first 18 significant digits as a whole number
   int32_t significandDigits = 0;
   // Digits in front of the point, leading zeros not counted; below 0 by the zeros that
   // directly follow a point with no significant digit in front of it.
@@ -220,7 +228,7 @@ uint16_t readMantissa(TextView text, uint16_t at, DecimalNumber& number) {
     }
     if (!seenPoint) ++number.pointPosition;
     if (number.significandDigits < kReadDigits) {
-      number.significand = number.significand * 10 + (character - '0');
+      number.significand = number.significand * 10 + static_cast<uint64_t>(character - '0');
       ++number.significandDigits;
     }
   }
@@ -241,25 +249,25 @@ void readExponent(TextView text, uint16_t at, DecimalNumber& number) {
   number.exponent = negative ? -exponent : exponent;
 }
 
-long double decimalValue(TextView text, uint16_t at) {
+Real decimalValue(TextView text, uint16_t at) {
   DecimalNumber number;
   at = readSign(text, at, number.negative);
   at = readMantissa(text, at, number);
   readExponent(text, at, number);
   // Zeros are zero whatever the exponent says.
-  if (number.significandDigits == 0) return 0;
+  if (number.significandDigits == 0) return Real(0);
 
   int32_t order = number.pointPosition + number.exponent;
   if (order >= kOrderLimit) return number.negative ? -kTooLarge : kTooLarge;
-  if (order <= -kOrderLimit) return 0;
-  long double value = scaledByPowerOfTen(
-      number.significand, number.pointPosition - number.significandDigits + number.exponent);
+  if (order <= -kOrderLimit) return Real(0);
+  Real value = scaledByPowerOfTen(
+      Real::fromUnsigned(number.significand), number.pointPosition - number.significandDigits + number.exponent);
   return number.negative ? -value : value;
 }
 
 }  // namespace
 
-long double toNumber(TextView text) {
+Real toNumber(TextView text) {
   uint16_t at = 0;
   while (at < text.length && isLeadingBlank(text.at(at))) ++at;
   if (at < text.length && text.at(at) == '&') {

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "common/extended_real.h"
 #include "common/failure.h"
 #include "common/text.h"
 
@@ -18,11 +19,11 @@ struct NumberText {
 
 // The text a number is written as: a sign byte (blank or "-"), at most 15
 // significant digits, one blank. Whole numbers below 10^15 are plain digits.
-// Fails with 6 for a value without digits (not a number, infinite).
-FileError formatNumber(long double value, NumberText& text);
+// Fails with kOverflow for a value without digits (not a number, infinite).
+FileError formatNumber(Real value, NumberText& text);
 
 // The numeric value of a text, 0 when it starts with no number. Never fails.
-long double toNumber(TextView text);
+Real toNumber(TextView text);
 
 }  // namespace kestrel
 

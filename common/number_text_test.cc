@@ -1,15 +1,16 @@
 #include "common/number_text.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/extended_real_testing.h"
+#include "tests/support/text_views.h"
+
 namespace kestrel {
 namespace {
 
-std::string format(long double value) {
+std::string format(Real value) {
   NumberText text;
   EXPECT_EQ(formatNumber(value, text), FileError::kNone);
   return std::string(text.bytes, text.length);
@@ -20,37 +21,35 @@ TEST(NumberTextTest, WholeNumbersArePlainDigitsBetweenSignAndBlank) {
   EXPECT_EQ(format(5), " 5 ");
   EXPECT_EQ(format(86399), " 86399 ");
   EXPECT_EQ(format(86400), " 86400 ");
-  EXPECT_EQ(format(-2147483648.0L), "-2147483648 ");
+  EXPECT_EQ(format(INT32_MIN), "-2147483648 ");
   EXPECT_EQ(format(100000), " 100000 ");
-  EXPECT_EQ(format(999999999999999.0L), " 999999999999999 ");
+  EXPECT_EQ(format(real("999999999999999")), " 999999999999999 ");
 }
 
 TEST(NumberTextTest, OtherNumbersKeepFifteenSignificantDigits) {
-  EXPECT_EQ(format(1.5L), " 1.5 ");
-  EXPECT_EQ(format(-0.25L), "-.25 ");
-  EXPECT_EQ(format(1e20L), " 1E+20 ");
-  EXPECT_EQ(format(1e15L), " 1E+15 ");
-  EXPECT_EQ(format(1234567890123456.0L), " 1.23456789012346E+15 ");
-  EXPECT_EQ(format(2.0L / 3.0L), " .666666666666667 ");
-  EXPECT_EQ(format(1e-20L), " 1E-20 ");
+  EXPECT_EQ(format(real("1.5")), " 1.5 ");
+  EXPECT_EQ(format(real("-0.25")), "-.25 ");
+  EXPECT_EQ(format(real("1e20")), " 1E+20 ");
+  EXPECT_EQ(format(real("1e15")), " 1E+15 ");
+  EXPECT_EQ(format(real("1234567890123456")), " 1.23456789012346E+15 ");
+  EXPECT_EQ(format(Real(2) / Real(3)), " .666666666666667 ");
+  EXPECT_EQ(format(real("1e-20")), " 1E-20 ");
 }
 
 TEST(NumberTextTest, ValuesWithoutDigitsFail) {
   NumberText text;
-  EXPECT_EQ(formatNumber(std::numeric_limits<long double>::infinity(), text), FileError::kOverflow);
-  EXPECT_EQ(formatNumber(std::numeric_limits<long double>::quiet_NaN(), text), FileError::kOverflow);
+  EXPECT_EQ(formatNumber(Real(1) / Real(0), text), FileError::kOverflow);
+  EXPECT_EQ(formatNumber(Real(0) / Real(0), text), FileError::kOverflow);
 }
 
-constexpr long double kTwoTo127 = 170141183460469231731687303715884105728.0L;
-
-TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
+const Real kTwoTo127 = Real::fromBits(0x407E, 1ull << 63);
 
 // ---- toNumber -------------------------------------------------------------------
 
 TEST(ToNumberTest, DecimalTexts) {
   const struct {
     std::string text;
-    long double value;
+    Real value;
   } cases[] = {
       {"36000 ", 36000},
       {" \t\n 42", 42},
@@ -61,21 +60,21 @@ TEST(ToNumberTest, DecimalTexts) {
       {"- 5", 0},
       {"5 6", 5},
       {"1,5", 1},
-      {"00012.50", 12.5L},
+      {"00012.50", real("12.5")},
       {"1E3", 1000},
       {"1.5D2", 150},
-      {"2d-1", 0.2L},
-      {"  +2.5e-1", 0.25L},
+      {"2d-1", real("0.2")},
+      {"  +2.5e-1", real("0.25")},
       {"1e", 1},
       {"1E+", 1},
       {"E5", 0},
-      {".5", 0.5L},
-      {"1.2.3", 1.2L},
-      {"0.001", 0.001L},
-      {"1234567890123456789012345", 1.23456789012345678e24L},
-      {"1234567890123456789999", 1.23456789012345678e21L},  // cut at 18 digits, not rounded
-      {"123456789012345678901.5", 1.23456789012345678e20L},
-      {"0.1234567890123456789", 0.123456789012345678L},
+      {".5", real("0.5")},
+      {"1.2.3", real("1.2")},
+      {"0.001", real("0.001")},
+      {"1234567890123456789012345", real("1.23456789012345678e24")},
+      {"1234567890123456789999", real("1.23456789012345678e21")},  // cut at 18 digits, not rounded
+      {"123456789012345678901.5", real("1.23456789012345678e20")},
+      {"0.1234567890123456789", real("0.123456789012345678")},
       {"1E5000", kTwoTo127},
       {"-1E5000", -kTwoTo127},
       {"0E5000", 0},
@@ -96,26 +95,26 @@ TEST(ToNumberTest, DecimalTexts) {
 TEST(ToNumberTest, FarScalesComeCloseToTheDecimalValue) {
   const struct {
     std::string text;
-    long double value;
+    Real value;
   } cases[] = {
-      {"0." + std::string(29, '0') + "1", 1e-30L},
-      {"0." + std::string(4931, '0') + "1", 1e-4932L},
-      {"0." + std::string(4932, '0') + "1", 1e-4933L},
-      {"0.1E-4932", 1e-4933L},
-      {"1E4931", 1e4931L},
-      {"999999999999999999E4914", 9.99999999999999999e4931L},
-      {"-12345678901234567890E-4950", -1.2345678901234567e-4931L},
+      {"0." + std::string(29, '0') + "1", real("1e-30")},
+      {"0." + std::string(4931, '0') + "1", real("1e-4932")},
+      {"0." + std::string(4932, '0') + "1", real("1e-4933")},
+      {"0.1E-4932", real("1e-4933")},
+      {"1E4931", real("1e4931")},
+      {"999999999999999999E4914", real("9.99999999999999999e4931")},
+      {"-12345678901234567890E-4950", real("-1.2345678901234567e-4931")},
   };
   for (const auto& c : cases) {
-    long double value = toNumber(view(c.text));
-    EXPECT_NEAR(static_cast<double>(value / c.value), 1.0, 1e-15) << c.text.substr(0, 40);
+    Real value = toNumber(view(c.text));
+    EXPECT_NEAR(approximately(value / c.value), 1.0, 1e-15) << c.text.substr(0, 40);
   }
 }
 
 TEST(ToNumberTest, AmpersandTextsAreSixteenBitWholeNumbers) {
   const struct {
     std::string text;
-    long double value;
+    Real value;
   } cases[] = {
       {"&HFFFF", -1},      {"&hff", 255},        {"&H7FFF", 32767},  {"&H8000", -32768},
       {"&H0000FFFF", -1},  {"&H10000", 0},       {"&HG", 0},         {"&H1g", 1},

@@ -95,6 +95,12 @@ void displayPlaceCursor(uint8_t row, uint8_t column);
 bool displayHideCursor();
 void displayShowCursor();
 
+// The name of the batch file the host knows to be running, for a program that found no
+// screen to read back (call it after displayStart): at most `capacity` bytes copied
+// into `name`, not zero-ended; the count returned. 0 when the host knows none, and
+// always when a screen was read back.
+uint16_t runningBatchFileName(char* name, uint16_t capacity);
+
 // ---- Keyboard break -------------------------------------------------------------
 
 // True when Ctrl-Break was pressed since the last call; the request is taken.

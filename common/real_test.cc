@@ -1,34 +1,34 @@
 #include "common/real.h"
 
-#include <limits>
-
 #include <gtest/gtest.h>
+
+#include "tests/support/extended_real_testing.h"
 
 namespace kestrel {
 namespace {
 
 TEST(RoundToIntegerTest, NearestWithHalvesToEven) {
   const struct {
-    long double value;
+    Real value;
     int32_t expected;
   } cases[] = {
-      {2.5L, 2},          {3.5L, 4},          {-2.5L, -2},        {-3.5L, -4},
-      {0.4999999L, 0},    {4.504L, 5},        {5.493L, 5},        {86399.5L, 86400},
-      {86400.4L, 86400},  {-0.5L, 0},         {2147483647.4L, 2147483647},
-      {-2147483648.5L, INT32_MIN},            {1e-4000L, 0},
+      {real("2.5"), 2},          {real("3.5"), 4},          {real("-2.5"), -2},
+      {real("-3.5"), -4},        {real("0.4999999"), 0},    {real("4.504"), 5},
+      {real("5.493"), 5},        {real("86399.5"), 86400},  {real("86400.4"), 86400},
+      {real("-0.5"), 0},         {real("2147483647.4"), 2147483647},
+      {real("-2147483648.5"), INT32_MIN},                   {real("1e-4000"), 0},
   };
   for (const auto& c : cases) {
     HeldFailure held{FileError::kNone};
-    EXPECT_EQ(roundToInteger(c.value, held), c.expected) << static_cast<double>(c.value);
+    EXPECT_EQ(roundToInteger(c.value, held), c.expected) << testing::PrintToString(c.value);
     EXPECT_EQ(held.code, FileError::kNone);
   }
 }
 
 TEST(RoundToIntegerTest, OutOfRangeIsHeldUntilTheNextFailure) {
-  const long double outside[] = {2147483647.5L, -2147483649.0L, 1e30L,
-                                 std::numeric_limits<long double>::infinity(),
-                                 std::numeric_limits<long double>::quiet_NaN()};
-  for (long double value : outside) {
+  const Real outside[] = {real("2147483647.5"), real("-2147483649"), real("1e30"),
+                          Real(1) / Real(0), Real(0) / Real(0)};
+  for (Real value : outside) {
     HeldFailure held{FileError::kNone};
     roundToInteger(value, held);
     EXPECT_EQ(held.code, FileError::kOverflow);
@@ -39,10 +39,10 @@ TEST(RoundToIntegerTest, OutOfRangeIsHeldUntilTheNextFailure) {
 }
 
 TEST(FloorOfTest, RoundsDownAlsoBelowZero) {
-  EXPECT_EQ(floorOf(-31.5277L), -32.0L);
-  EXPECT_EQ(floorOf(2.999L), 2.0L);
-  EXPECT_EQ(floorOf(-3.0L), -3.0L);
-  EXPECT_EQ(floorOf(0.5L), 0.0L);
+  EXPECT_EQ(floorOf(real("-31.5277")), Real(-32));
+  EXPECT_EQ(floorOf(real("2.999")), Real(2));
+  EXPECT_EQ(floorOf(Real(-3)), Real(-3));
+  EXPECT_EQ(floorOf(real("0.5")), Real(0));
 }
 
 }  // namespace

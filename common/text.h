@@ -41,7 +41,8 @@ class Text {
   uint8_t at(uint16_t index) const { return static_cast<uint8_t>(data_[index]); }
   TextView view() const { return TextView(data_, length_); }
 
-  // Fail with 15 past 32750 bytes and with 7 when no memory is left; the text is unchanged then.
+  // Fail with kTextTooLong past 32750 bytes and with kOutOfMemory when no memory is left;
+  // the text is unchanged then.
   FileError append(uint8_t byte);
   FileError append(TextView more);
 

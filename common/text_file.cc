@@ -251,15 +251,15 @@ Result<bool> atEndOfFile(FileService& files, int16_t number) {
   return byte == kNoDataLeft || byte == kEndOfData;
 }
 
-Result<long double> sizeOf(FileService& files, int16_t number) {
+Result<Real> sizeOf(FileService& files, int16_t number) {
   TextFile* file = findOpen(files, number);
   if (file == nullptr) return FileError::kBadFileNumber;
-  if (file->kind != FileKind::kDisk) return 0.0L;
+  if (file->kind != FileKind::kDisk) return Real(0);
   ASSIGN_OR_RETURN(uint32_t noted, seek(*file, 0, platform::SeekFrom::kCurrent));
   ASSIGN_OR_RETURN(uint32_t length, seek(*file, 0, platform::SeekFrom::kEnd));
   ASSIGN_OR_RETURN(uint32_t back, seek(*file, static_cast<int32_t>(noted), platform::SeekFrom::kStart));
   (void)back;
-  return static_cast<long double>(static_cast<int32_t>(length));
+  return Real(static_cast<int32_t>(length));
 }
 
 FileError writeLine(FileService& files, int16_t number, TextView text) {
@@ -267,7 +267,7 @@ FileError writeLine(FileService& files, int16_t number, TextView text) {
   return writeLineOf(*file, text.data, text.length);
 }
 
-FileError writeNumber(FileService& files, int16_t number, long double value) {
+FileError writeNumber(FileService& files, int16_t number, Real value) {
   ASSIGN_OR_RETURN(TextFile* file, findOutput(files, number));
   NumberText text;
   RETURN_IF_FAILED(formatNumber(value, text));

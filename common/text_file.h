@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "common/extended_real.h"
 #include "common/failure.h"
 #include "common/text.h"
 
@@ -34,10 +35,10 @@ Result<Text> readLine(FileService& files, int16_t number,
                       LineEnds ends = LineEnds::kCarriageReturn);
 Result<bool> atEndOfFile(FileService& files, int16_t number);
 // The length from the file system, as a signed 32-bit number.
-Result<long double> sizeOf(FileService& files, int16_t number);
+Result<Real> sizeOf(FileService& files, int16_t number);
 
 FileError writeLine(FileService& files, int16_t number, TextView text);
-FileError writeNumber(FileService& files, int16_t number, long double value);
+FileError writeNumber(FileService& files, int16_t number, Real value);
 
 // Closing a number that is not open does nothing.
 FileError closeFile(FileService& files, int16_t number);
@@ -46,12 +47,14 @@ FileError closeAll(FileService& files);
 
 // Byte access for readers that take an input file apart themselves.
 constexpr int16_t kNoDataLeft = -1;
-Result<int16_t> peekByte(FileService& files, int16_t number);  // 52, 54, DOS codes
+// Fail with kBadFileNumber, kBadFileMode or what DOS reports.
+Result<int16_t> peekByte(FileService& files, int16_t number);
 Result<int16_t> takeByte(FileService& files, int16_t number);
 
 // The next item of an input file: a quoted text, or the bytes up to a comma or line
-// end; the separator behind it is consumed. Fails with kBadFileNumber or kBadFileMode for a file not open
-// for input, with kInputPastEnd when nothing but spaces stands before the end of the data or a 1Ah.
+// end; the separator behind it is consumed. Fails with kBadFileNumber or kBadFileMode
+// for a file not open for input, and with kInputPastEnd when nothing but spaces stands
+// before the end of the data or a 1Ah.
 Result<Text> readItem(FileService& files, int16_t number);
 
 }  // namespace kestrel

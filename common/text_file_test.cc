@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_views.h"
+
 #include "common/number_text.h"
 
 #include "tests/support/scratch_directory.h"
@@ -19,10 +21,6 @@ namespace kestrel {
 namespace {
 
 using namespace std::string_literals;
-
-std::string str(TextView view) { return std::string(view.data, view.length); }
-
-TextView view(const std::string& s) { return TextView(s.data(), static_cast<uint16_t>(s.size())); }
 
 // Each test runs in a fresh directory of its own.
 class TextFileTest : public platform::ScratchDirectoryTest {
@@ -114,12 +112,12 @@ TEST_F(TextFileTest, LinesUpToTheLongestTextAreRead) {
 TEST_F(TextFileTest, SizeComesFromTheFileSystemWithoutDisturbingTheReading) {
   put("LIST", "first\r\nsecond\r\n");
   ASSERT_EQ(openForInput(files_, 1, "list"), FileError::kNone);
-  Result<long double> size = sizeOf(files_, 1);
+  Result<Real> size = sizeOf(files_, 1);
   ASSERT_TRUE(size.ok());
-  EXPECT_EQ(size.value, 15.0L);
+  EXPECT_EQ(size.value, Real(15));
   EXPECT_EQ(str(readLine(files_, 1).value.view()), "first");
   std::ofstream("LIST", std::ios::app) << "third\r\n";
-  EXPECT_EQ(sizeOf(files_, 1).value, 22.0L);
+  EXPECT_EQ(sizeOf(files_, 1).value, Real(22));
   EXPECT_EQ(str(readLine(files_, 1).value.view()), "second");
   EXPECT_EQ(str(readLine(files_, 1).value.view()), "third");
 }
@@ -132,7 +130,7 @@ TEST_F(TextFileTest, WritingPutsOutExactBytesWithLineEnds) {
   EXPECT_EQ(writeNumber(files_, 2, 0), FileError::kNone);
   // Each line is on disk the moment it is written.
   EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\n\r\n 86399 \r\n 0 \r\n");
-  EXPECT_EQ(sizeOf(files_, 2).value, 29.0L);
+  EXPECT_EQ(sizeOf(files_, 2).value, Real(29));
   EXPECT_EQ(closeFile(files_, 2), FileError::kNone);
   EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\n\r\n 86399 \r\n 0 \r\n");
   EXPECT_FALSE(exists("ErrList.tmp"));
@@ -215,7 +213,7 @@ TEST_F(TextFileTest, OperationsCheckNumberAndMode) {
 TEST_F(TextFileTest, DeviceNamesTouchNoDiskFile) {
   ASSERT_EQ(openForOutput(files_, 1, "null:report"), FileError::kNone);
   EXPECT_EQ(writeLine(files_, 1, "dropped"), FileError::kNone);
-  EXPECT_EQ(sizeOf(files_, 1).value, 0.0L);
+  EXPECT_EQ(sizeOf(files_, 1).value, Real(0));
   ASSERT_EQ(openForInput(files_, 2, "com1:"), FileError::kNone);
   EXPECT_TRUE(atEndOfFile(files_, 2).value);
   EXPECT_EQ(readLine(files_, 2).error, FileError::kInputPastEnd);
@@ -301,14 +299,14 @@ TEST_F(ReadItemTest, NothingButBlanksBeforeTheEndIsInputPastEnd) {
 TEST_F(ReadItemTest, StampLinesAsWrittenGiveTheirNumbers) {
   const struct {
     std::string bytes;
-    long double stamp;
+    int32_t stamp;
   } cases[] = {{" 0 \r\n", 0}, {" 5 \r\n", 5}, {" 86399 \r\n", 86399}, {" 86400 \r\n", 86400}};
   for (const auto& c : cases) {
     FileError after = FileError::kNone;
     std::vector<std::string> items = readAll(c.bytes, &after);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0], c.bytes.substr(1, c.bytes.size() - 3));
-    EXPECT_EQ(toNumber(view(items[0])), c.stamp);
+    EXPECT_EQ(toNumber(view(items[0])), Real(c.stamp));
   }
 }
 

@@ -25,7 +25,7 @@ TextScreen takeOverScreen(platform::ScreenUse use);
 
 int16_t cursorRow(const TextScreen& screen);
 
-// The character code shown in a cell; 5 for a cell outside the screen.
+// The character code shown in a cell; kArgumentOutOfRange for a cell outside the screen.
 Result<int16_t> charAt(const TextScreen& screen, int16_t row, int16_t column);
 
 }  // namespace kestrel

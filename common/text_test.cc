@@ -4,14 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_views.h"
+
 namespace kestrel {
 namespace {
-
-std::string str(TextView view) { return std::string(view.data, view.length); }
-
-TextView view(const std::string& s) {
-  return TextView(s.data(), static_cast<uint16_t>(s.size()));
-}
 
 struct FindCase {
   int16_t start;

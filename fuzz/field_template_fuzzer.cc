@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/field_template.h"
+#include "tests/support/x87_reference.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/template_model.h"
 
@@ -32,13 +33,11 @@ TextView viewOf(const std::string& bytes) {
   return TextView(bytes.data(), static_cast<uint16_t>(bytes.size()));
 }
 
-long double takeNumber(FuzzInput& input, bool raw) {
-  if (!raw) return input.takeInt16() / 4.0L;
-  unsigned char bytes[sizeof(long double)] = {};
-  for (size_t i = 0; i < 10; ++i) bytes[i] = input.takeByte();
-  long double number;
-  memcpy(&number, bytes, sizeof number);
-  return number;
+Real takeNumber(FuzzInput& input, bool raw) {
+  if (!raw) return Real(static_cast<int32_t>(input.takeInt16())) / 4;
+  uint64_t significand = 0;
+  for (int i = 0; i < 8; ++i) significand |= static_cast<uint64_t>(input.takeByte()) << (8 * i);
+  return canonical(static_cast<uint16_t>(input.takeInt16()), significand);
 }
 
 bool isFieldMark(uint8_t byte) { return byte == '#' || byte == '&' || byte == '\\'; }
@@ -89,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ModelPiece model = modelTextPiece(templateBytes, modelPosition, value);
       checkStep(fields, before, applyTemplate(fields, viewOf(value)), model, modelPosition);
     } else {
-      long double number = takeNumber(input, (op & 2) != 0);
-      ModelPiece model = modelNumberPiece(templateBytes, modelPosition, number);
+      Real number = takeNumber(input, (op & 2) != 0);
+      ModelPiece model = modelNumberPiece(templateBytes, modelPosition, toX87(number));
       checkStep(fields, before, applyTemplate(fields, number), model, modelPosition);
     }
   }

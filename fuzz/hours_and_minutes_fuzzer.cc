@@ -1,4 +1,4 @@
-// splitIntoHoursAndMinutes, worked out in integers, against this machine's x87
+// splitIntoHoursAndMinutes, in the software reals, against this machine's x87
 // extended reals for arbitrary 32-bit seconds.
 
 #include <math.h>

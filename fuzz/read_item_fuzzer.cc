@@ -10,6 +10,7 @@
 
 #include "common/number_text.h"
 #include "common/text_file.h"
+#include "tests/support/x87_reference.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_file.h"
 
@@ -27,7 +28,7 @@ bool hasDigit(TextView text) {
 }
 
 void checkNumber(TextView text) {
-  long double value = toNumber(text);
+  X87 value = toX87(toNumber(text));  // checked with the x87's own functions
   check(!isnan(value), "a number is never NaN");
   check(isfinite(value), "a number is finite: too large is 2^127");
   uint16_t at = 0;

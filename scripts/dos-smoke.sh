@@ -14,7 +14,7 @@ for program in "${programs[@]}"; do
   [ -f "$dos/$program.COM" ] || { echo "skipped: $dos/$program.COM was not built"; exit 77; }
 done
 
-run=$(mktemp -d /tmp/kestrel-dos-smoke.XXXXXX)
+run=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-dos-smoke.XXXXXX")
 trap 'rm -rf "$run"' EXIT
 mkdir -p "$run/c/LOGS" "$run/home"
 for program in "${programs[@]}"; do cp "$dos/$program.COM" "$run/c/"; done

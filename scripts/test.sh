@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit, end-to-end, DOSBox and fault tests,
-# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# few seconds of each fuzz target on its seed corpus.
+# Builds everything and runs every test: the unit, end-to-end, DOSBox, fault and package
+# tests, the build again with Make in parallel, the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a few seconds of each fuzz target on
+# its seed corpus, and the unit tests built for aarch64 under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
@@ -10,9 +11,17 @@ jobs=$(nproc)
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# Make in parallel builds only what the targets' dependencies order, so a missing one
+# fails here rather than on a user's machine.
+scripts/build.sh build-make -G "Unix Makefiles"
+
 scripts/build.sh build-sanitize -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
 
 scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKESTREL_FUZZ=ON
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+
+# The unit tests again on a CPU without the x87 (aarch64 under qemu), where the tools
+# for it can be installed.
+scripts/cross-test.sh

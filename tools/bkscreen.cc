@@ -76,8 +76,8 @@ struct RowText {
 
 struct MakeRequest {
   std::string path;
-  unsigned rows = 25;
-  unsigned columns = 80;
+  unsigned rows = platform::kPcScreenRows;
+  unsigned columns = platform::kPcScreenColumns;
   unsigned cursorRow = 1;
   unsigned cursorColumn = 1;
   std::vector<RowText> texts;

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/temporary_directory.h"
 #include <png.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -36,9 +38,8 @@ std::string fileText(const std::string& path) {
 class BkscreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/bkscreen_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("bkscreen_test");
+    ASSERT_FALSE(directory_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
 

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/temporary_directory.h"
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -54,9 +56,8 @@ struct ProbeRun {
 class ProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/display_probe_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("display_probe_test");
+    ASSERT_FALSE(directory_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
 

@@ -16,6 +16,7 @@
 
 #include "platform/posix/screen/child_process.h"
 #include "platform/posix/screen/environment.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace {
@@ -85,9 +86,8 @@ class TmuxProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!runTmux({"-V"})) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/display_probe_tmux.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("display_probe_tmux");
+    ASSERT_FALSE(directory_.empty());
     // A socket of its own, gone with the directory.
     server_ = directory_ + "/tmux.socket";
     ASSERT_TRUE(runTmux({"-S", server_, "-f", "/dev/null", "new-session", "-d", "-x",

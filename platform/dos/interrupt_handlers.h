@@ -1,7 +1,7 @@
 #ifndef KESTREL_PLATFORM_DOS_INTERRUPT_HANDLERS_H_
 #define KESTREL_PLATFORM_DOS_INTERRUPT_HANDLERS_H_
 
-// The critical-error, Ctrl-C and Ctrl-Break handlers (interrupt_handlers-dos.S) and
+// The critical-error, Ctrl-C and Ctrl-Break handlers (interrupt_handlers.S) and
 // the flags they set.
 
 #include <stdint.h>

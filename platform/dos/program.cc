@@ -9,16 +9,6 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-// Precision 64 bits, rounding to nearest even, affine infinity. The program's reals
-// count on invalid operations, division by zero and overflow not trapping (it tests
-// for what they yield), so every exception is masked: 1332h with its low three bits set.
-constexpr uint16_t kArithmeticControl = 0x133F;
-
-void setUpArithmetic() {
-  uint16_t control = kArithmeticControl;
-  asm volatile("fninit\n\tfldcw %0" : : "m"(control));
-}
-
 [[noreturn]] void exitToDos(uint8_t status) {
   asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | status)));
   __builtin_unreachable();
@@ -29,7 +19,6 @@ void setUpArithmetic() {
 void beginProgram() {
   noteDosVersion();
   installInterruptHandlers();
-  setUpArithmetic();
 }
 
 void endProgram() { endProgramWithStatus(0); }

@@ -1,7 +1,7 @@
 #ifndef KESTREL_PLATFORM_DOS_TONE_TIMER_H_
 #define KESTREL_PLATFORM_DOS_TONE_TIMER_H_
 
-// The timer interrupt handler that plays queued tones (tone_timer-dos.S), and its state.
+// The timer interrupt handler that plays queued tones (tone_timer.S), and its state.
 // The queue is a ring of kToneQueueLength tones at the near address `toneQueue`; the
 // handler takes tones from its head, the program adds them behind.
 

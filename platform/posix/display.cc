@@ -18,6 +18,7 @@ struct Display {
   std::unique_ptr<DisplayOutput> output;
   bool cursorShown = true;
   bool changed = false;  // the output has been told of something
+  bool readBack = true;
   unsigned tonesQueued = 0;
 };
 
@@ -31,6 +32,7 @@ std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
   display->use = use;
   display->screen = std::move(opened.screen);
   display->output = std::move(opened.output);
+  display->readBack = opened.readBack;
   return display;
 }
 
@@ -107,6 +109,8 @@ void displayShowCursor() {
   shown.cursorShown = true;
   shown.output->cursorShown();
 }
+
+bool displayWasReadBack() { return display().readBack; }
 
 void soundDisplayTone() {
   Display& shown = display(ScreenUse::kReadAndWrite);

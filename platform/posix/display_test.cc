@@ -2,6 +2,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
 #include "common/platform.h"
 #include "platform/posix/screen/screen_image.h"
 
@@ -12,7 +15,10 @@ namespace {
 // The display is chosen once a process, so each case runs in a fresh one.
 class DisplayDeathTest : public ::testing::Test {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  // Unless the run asks for a style (under qemu-user a child cannot re-execute).
+  void SetUp() override {
+    if (getenv("GTEST_DEATH_TEST_STYLE") == nullptr) GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 };
 
 // Exits 0 when the process sees the image through the display calls.
@@ -21,7 +27,8 @@ void showImageAndCheck() {
   image.at(1, 3).character = 0xC9;
   image.cursorRow = 2;
   image.cursorColumn = 1;
-  char path[] = "/tmp/display_test.XXXXXX";
+  std::string pathText = std::filesystem::temp_directory_path() / "display_test.XXXXXX";
+  char* path = pathText.data();
   const int fd = mkstemp(path);
   if (fd < 0 || close(fd) != 0 || !saveScreenImage(image, path)) _exit(2);
   setenv("KESTREL_SCREEN", path, 1);

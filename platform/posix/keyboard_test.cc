@@ -16,7 +16,10 @@ namespace {
 // The handler would outlive the test in this process, so each case runs in a child.
 class KeyboardDeathTest : public ::testing::Test {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  // Unless the run asks for a style (under qemu-user a child cannot re-execute).
+  void SetUp() override {
+    if (getenv("GTEST_DEATH_TEST_STYLE") == nullptr) GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 };
 
 void breakRequestsAreTakenOnce() {

@@ -3,6 +3,7 @@
 
 #include "common/platform.h"
 #include "platform/posix/display.h"
+#include "platform/posix/information_request.h"
 #include "platform/posix/keyboard.h"
 
 namespace kestrel {
@@ -11,6 +12,8 @@ namespace platform {
 void beginProgram() {
   // A reader that went away must cost a write its bytes (a short write), not the process.
   signal(SIGPIPE, SIG_IGN);
+  // Asked for its usage or version, a program does nothing else.
+  answerInformationRequest();
   installBreakHandler();
 }
 

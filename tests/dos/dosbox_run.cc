@@ -6,7 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace dos {
@@ -45,22 +46,18 @@ std::string dosboxPath() {
   return "";
 }
 
-std::string makeTemporaryDirectory() {
-  std::string pattern = "/tmp/kestrel_dosbox.XXXXXX";
-  return mkdtemp(pattern.data()) != nullptr ? pattern : "";
-}
 
 }  // namespace
 
 DosboxOutcome runDosbox(const DosboxSession& session) {
   DosboxOutcome outcome;
-  const std::string scratch = makeTemporaryDirectory();
+  const std::string scratch = support::makeTemporaryDirectory("kestrel_dosbox");
   if (scratch.empty()) return outcome;
   const std::string configuration = scratch + "/dosbox.conf";
   std::ofstream(configuration) << configurationFor(session);
-  e2e::Variables variables = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
+  support::Variables variables = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
                               {"HOME", scratch}, {"PATH", "/usr/bin:/bin"}};
-  e2e::RunOutcome run = e2e::runCommand(
+  support::RunOutcome run = support::runCommand(
       {dosboxPath(), "-conf", configuration, "-noconsole", "-exit"}, scratch, variables,
       session.timeLimitSeconds);
   outcome.ended = run.exited;

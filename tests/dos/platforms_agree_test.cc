@@ -19,7 +19,8 @@
 #include "platform/posix/screen/screen_image.h"
 #include "tests/support/screen_rows.h"
 #include "tests/dos/dosbox_run.h"
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace dos {
@@ -84,8 +85,7 @@ std::string dosBatchFile(const Scenario& scenario) {
 }
 
 std::string makeDirectory(const std::string& what) {
-  std::string pattern = "/tmp/kestrel_dos_" + what + ".XXXXXX";
-  return mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  return support::makeTemporaryDirectory("kestrel_dos_" + what);
 }
 
 void put(const std::string& path, const std::string& bytes) {
@@ -129,7 +129,7 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
       if (getenv("CI") != nullptr && dosboxInstalled()) FAIL() << "the DOS programs were not built";
       GTEST_SKIP() << "needs dosbox and the DOS build";
     }
-    if (e2e::fakeClockLibrary().empty()) GTEST_SKIP() << "needs libfaketime";
+    if (support::fakeClockLibrary().empty()) GTEST_SKIP() << "needs libfaketime";
     for (std::string* d : {&dosC_, &dosD_, &linuxC_, &linuxD_}) {
       *d = makeDirectory("drive");
       ASSERT_FALSE(d->empty());
@@ -172,14 +172,14 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
     layOut(scenario, linuxC_, linuxD_);
     const std::string screen = linuxC_ + "/../" + linuxC_.substr(linuxC_.rfind('/') + 1) + ".img";
     put(screen, before);
-    e2e::Variables variables = {{"KESTREL_SCREEN", screen},
+    support::Variables variables = {{"KESTREL_SCREEN", screen},
                                 {"KESTREL_DRIVE_C", linuxC_},
                                 {"KESTREL_DRIVE_D", linuxD_},
                                 {"TZ", "UTC"},
-                                {"LD_PRELOAD", e2e::fakeClockLibrary()}};
+                                {"LD_PRELOAD", support::fakeClockLibrary()}};
     if (!scenario.cgaSnowCheck.empty()) variables["CGASNOWCHK"] = scenario.cgaSnowCheck;
     variables["FAKETIME"] = clockAtTicks(ticksAt(scenario.startSecond));
-    e2e::RunOutcome started = e2e::runProgram(e2e::programPath("bkstart"), linuxC_, variables);
+    support::RunOutcome started = support::runProgram(support::programPath("bkstart"), linuxC_, variables);
     for (const Step& step : scenario.between) {
       std::string path = linuxC_ + "/" + step.name;
       if (step.kind == Step::kDelete) {
@@ -189,8 +189,8 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
       }
     }
     variables["FAKETIME"] = clockAtTicks(ticksAt(scenario.reportSecond));
-    e2e::RunOutcome reported = e2e::runProgram(e2e::programPath("bkreport"), linuxC_, variables);
-    for (const e2e::RunOutcome* run : {&started, &reported}) {
+    support::RunOutcome reported = support::runProgram(support::programPath("bkreport"), linuxC_, variables);
+    for (const support::RunOutcome* run : {&started, &reported}) {
       EXPECT_EQ(run->exitStatus, 0);
       EXPECT_EQ(run->output + run->errors, "");
     }

@@ -390,10 +390,10 @@ TEST_F(BkreportTest, CtrlCEndsTheReportAtItsNextText) {
   put("FULL.DLG", "x");
   put("ERRLIST.TMP", "nightly.BAT\r\nFULL.DLG\r\n");
   put("BATSTART", " 36000 \r\n");
-  Variables variables = {{"KESTREL_SCREEN", screenPath_}, {"TZ", "UTC"},
-                         {"LD_PRELOAD", fakeClockLibrary()}, {"FAKETIME", clockAt(36000)}};
+  support::Variables variables = {{"KESTREL_SCREEN", screenPath_}, {"TZ", "UTC"},
+                         {"LD_PRELOAD", support::fakeClockLibrary()}, {"FAKETIME", clockAt(36000)}};
   // The beep waits about 0.44 s before the warning is written.
-  RunOutcome outcome = runInterruptedProgram(programPath("bkreport"), directory_, variables, 0.2);
+  support::RunOutcome outcome = support::runInterruptedProgram(support::programPath("bkreport"), directory_, variables, 0.2);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output + outcome.errors, "");
@@ -406,9 +406,9 @@ TEST_F(BkreportTest, CtrlCEndsTheReportAtItsNextText) {
 TEST_F(BkreportTest, WithoutAScreenTheReportIsPrinted) {
   put("ERRLIST.TMP", "nightly.BAT\r\n");
   put("BATSTART", " 36000 \r\n");
-  Variables variables = {{"TZ", "UTC"}, {"LD_PRELOAD", fakeClockLibrary()},
+  support::Variables variables = {{"TZ", "UTC"}, {"LD_PRELOAD", support::fakeClockLibrary()},
                          {"FAKETIME", clockAt(36000 + 300)}, {"LANG", "C.UTF-8"}};
-  RunOutcome outcome = runProgram(programPath("bkreport"), directory_, variables);
+  support::RunOutcome outcome = support::runProgram(support::programPath("bkreport"), directory_, variables);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.errors, "");
   EXPECT_NE(outcome.output.find("╔═══KESTREL Report for: NIGHTLY.BAT═"), std::string::npos)

@@ -34,7 +34,7 @@ class BkstartTest : public WorkDirectoryTest {
     showScreen(image);
   }
 
-  RunOutcome runBkstart(const std::string& fakeTime = kTenOClock, const Variables& extra = {}) {
+  support::RunOutcome runBkstart(const std::string& fakeTime = kTenOClock, const support::Variables& extra = {}) {
     return run("bkstart", fakeTime, extra);
   }
 };
@@ -279,8 +279,8 @@ TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileNeverHang) {
 
 TEST_F(BkstartTest, NoScreenToReadBackBehavesAsABlankPromptRow) {
   put(".BAT", "a /b=\"FROM.BLANK\"\r\n");
-  Variables variables = {{"TZ", "UTC"}, {"LD_PRELOAD", fakeClockLibrary()}, {"FAKETIME", kTenOClock}};
-  RunOutcome outcome = runProgram(programPath("bkstart"), directory_, variables);
+  support::Variables variables = {{"TZ", "UTC"}, {"LD_PRELOAD", support::fakeClockLibrary()}, {"FAKETIME", kTenOClock}};
+  support::RunOutcome outcome = support::runProgram(support::programPath("bkstart"), directory_, variables);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output + outcome.errors, "");
   EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);

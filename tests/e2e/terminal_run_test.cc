@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/temporary_directory.h"
+
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace e2e {
@@ -93,9 +95,8 @@ class TerminalRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/kestrel_terminal.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("kestrel_terminal");
+    ASSERT_FALSE(directory_.empty());
     server_ = "kestrel-e2e-" + std::to_string(getpid());
   }
 
@@ -126,7 +127,7 @@ class TerminalRunTest : public ::testing::Test {
   // A shell with the prompt "C:\>" in a 25 x 80 pane, the built programs on its path.
   void startShell() {
     put("shell-profile", "PS1='C:\\>'\n");
-    std::string path = std::string(KESTREL_BIN_DIR) + ":" + directory_ + ":/usr/bin:/bin";
+    std::string path = support::programDirectory() + ":" + directory_ + ":/usr/bin:/bin";
     std::string command = "new-session -d -x 80 -y 25 -c '" + directory_ +
                           "' \"env -u KESTREL_SCREEN PATH=" + path + " LANG=C.UTF-8 HOME=" +
                           directory_ + " ENV=" + directory_ + "/shell-profile sh -i\"";

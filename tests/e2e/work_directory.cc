@@ -5,25 +5,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/temporary_directory.h"
+
 namespace kestrel {
 namespace e2e {
-namespace {
-
-std::string makeTemporaryDirectory(const std::string& what) {
-  std::string pattern = "/tmp/kestrel_e2e_" + what + ".XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return "";
-  return pattern;
-}
-
-}  // namespace
 
 void WorkDirectoryTest::SetUp() {
-  directory_ = makeTemporaryDirectory("work");
-  screenDirectory_ = makeTemporaryDirectory("screen");
+  directory_ = support::makeTemporaryDirectory("kestrel_e2e_work");
+  screenDirectory_ = support::makeTemporaryDirectory("kestrel_e2e_screen");
   ASSERT_FALSE(directory_.empty());
   ASSERT_FALSE(screenDirectory_.empty());
   screenPath_ = screenDirectory_ + "/screen.img";
-  if (fakeClockLibrary().empty()) {
+  if (support::fakeClockLibrary().empty()) {
     if (getenv("CI") != nullptr) FAIL() << "libfaketime is not installed";
     GTEST_SKIP() << "libfaketime is not installed";
   }
@@ -59,16 +52,16 @@ platform::ScreenImage WorkDirectoryTest::screen() const {
   return image.value_or(platform::blankScreenImage(1, 1));
 }
 
-RunOutcome WorkDirectoryTest::run(const std::string& program, const std::string& fakeTime,
-                                  const Variables& extra) const {
-  Variables variables = {
+support::RunOutcome WorkDirectoryTest::run(const std::string& program, const std::string& fakeTime,
+                                  const support::Variables& extra) const {
+  support::Variables variables = {
       {"KESTREL_SCREEN", screenPath_},
       {"TZ", "UTC"},
-      {"LD_PRELOAD", fakeClockLibrary()},
+      {"LD_PRELOAD", support::fakeClockLibrary()},
       {"FAKETIME", fakeTime},
   };
   for (const auto& [name, value] : extra) variables[name] = value;
-  RunOutcome outcome = runProgram(programPath(program), directory_, variables);
+  support::RunOutcome outcome = support::runProgram(support::programPath(program), directory_, variables);
   EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output, "");

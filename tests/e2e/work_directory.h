@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image.h"
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace e2e {
@@ -30,8 +30,8 @@ class WorkDirectoryTest : public ::testing::Test {
 
   // Runs a program on the screen image at the given local (UTC) time, and checks that
   // it ended by itself with status 0 and printed nothing.
-  RunOutcome run(const std::string& program, const std::string& fakeTime = kTenOClock,
-                 const Variables& extra = {}) const;
+  support::RunOutcome run(const std::string& program, const std::string& fakeTime = kTenOClock,
+                 const support::Variables& extra = {}) const;
 
   std::string directory_;
   std::string screenDirectory_;

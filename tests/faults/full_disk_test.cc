@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/sandbox.h"
 #include "tests/faults/work_file_rules.h"
@@ -55,9 +55,9 @@ TEST_F(FullDiskTest, TheListHoldsWholeLinesUpToWhereTheDiskFilled) {
   const std::string full = listOf(lines);
   ASSERT_GT(full.size(), 4 * 16384u);
 
-  e2e::Variables variables = box_.variables();
+  support::Variables variables = box_.variables();
   variables["KESTREL_DRIVE_E"] = box_.work();
-  e2e::RunOutcome run = e2e::runProgram(e2e::programPath("bkstart"), disk_, variables);
+  support::RunOutcome run = support::runProgram(support::programPath("bkstart"), disk_, variables);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output + run.errors, "");

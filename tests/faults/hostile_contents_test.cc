@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"
 #include "tests/faults/parallel_map.h"
@@ -123,7 +123,7 @@ std::vector<HostileCase> contentCases() {
 }
 
 TEST(HostileContentsTest, EachInputGivesWhatTheReadingRulesMakeOfIt) {
-  if (e2e::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  if (support::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   const std::vector<HostileCase> cases = contentCases();
   const std::vector<std::string> faults = parallelMap<std::string>(
       cases.size(), [&](size_t at) { return hostileFault(cases[at]); });
@@ -132,7 +132,7 @@ TEST(HostileContentsTest, EachInputGivesWhatTheReadingRulesMakeOfIt) {
 
 // A million missing logs: each is looked for, none counts, and the run still ends soon.
 TEST(HostileContentsTest, AListOfAMillionMissingLogsIsScannedToItsEnd) {
-  if (e2e::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  if (support::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   std::string list = kName;
   list.reserve(kName.size() + 7 * 1000000);
   for (int i = 0; i < 1000000; ++i) list += "M.DLG\r\n";

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"
 #include "tests/faults/parallel_map.h"
@@ -100,7 +100,7 @@ HostileCase asHostile(const SpecialCase& c) {
 }
 
 TEST(HostileSpecialFilesTest, EachRunEndsAsTheRulesForThatFileSay) {
-  if (e2e::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  if (support::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   const std::vector<SpecialCase> cases = specialCases();
   const std::vector<std::string> faults = parallelMap<std::string>(
       cases.size(), [&](size_t at) { return hostileFault(asHostile(cases[at])); });

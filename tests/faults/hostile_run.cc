@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 
 namespace kestrel {
@@ -75,12 +75,12 @@ std::string hostileFault(const HostileCase& c) {
   c.spoil(box);
   const Snapshot before = box.snapshot();
   const std::string screen = fileContents(box.screenPath()).value_or("");
-  e2e::Variables variables = box.variables(c.screen);
-  variables["LD_PRELOAD"] = e2e::fakeClockLibrary();
+  support::Variables variables = box.variables(c.screen);
+  variables["LD_PRELOAD"] = support::fakeClockLibrary();
   variables["FAKETIME"] = "2026-12-22 10:00:00";
   variables["NO_FAKE_STAT"] = "1";  // file times do not matter, and faking them is slow
-  e2e::RunOutcome run =
-      e2e::runProgram(e2e::programPath(c.program), box.work(), variables, c.timeLimit);
+  support::RunOutcome run =
+      support::runProgram(support::programPath(c.program), box.work(), variables, c.timeLimit);
   if (!run.exited) return run.timedOut ? "hung" : "killed by a signal";
   if (run.exitStatus != 0) return "exit status " + std::to_string(run.exitStatus);
   if (!run.output.empty() || !run.errors.empty()) return "printed " + printable(run.output + run.errors);

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image.h"
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"
 #include "tests/faults/parallel_map.h"
@@ -84,7 +84,7 @@ std::vector<ScreenCase> screenCases() {
 }
 
 TEST(HostileScreenTest, DamagedImagesAreBlankAndSoundOnesOfAnySizeWork) {
-  if (e2e::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  if (support::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   std::vector<HostileCase> cases;
   for (const ScreenCase& c : screenCases()) {
     cases.push_back({std::string("bkstart: ") + c.what, "bkstart", c.spoil,

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/sandbox.h"
 #include "tests/faults/spawned_program.h"
@@ -46,9 +46,9 @@ TEST_P(HostileTerminalTest, ATerminalThatNeverAnswersDoesNotHoldTheProgram) {
   if (terminal.slave().empty()) GTEST_SKIP() << "no pseudo-terminal to be had";
   Sandbox box;
   prepareForBkreport(box, demonstrationRun());
-  e2e::Variables variables = box.variables(false);
+  support::Variables variables = box.variables(false);
   variables["TERM"] = "xterm";
-  const pid_t child = startProgram(e2e::programPath(GetParam()), box.work(), variables,
+  const pid_t child = startProgram(support::programPath(GetParam()), box.work(), variables,
                                    terminal.slave());
   ASSERT_GT(child, 0);
   bool timedOut = false;
@@ -64,8 +64,8 @@ TEST(NoTerminalTest, TheReportIsPlainTextWhateverTheBatchNameHolds) {
   Sandbox box;
   prepareForBkreport(box, demonstrationRun());
   box.put("ERRLIST.TMP", "\x1b[2J\x1b]0;title\x07\x9b" "31m\x90night.BAT\r\n");
-  const e2e::RunOutcome run =
-      e2e::runProgram(e2e::programPath("bkreport"), box.work(), box.variables(false));
+  const support::RunOutcome run =
+      support::runProgram(support::programPath("bkreport"), box.work(), box.variables(false));
   ASSERT_TRUE(run.exited);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors, "");

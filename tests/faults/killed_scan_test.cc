@@ -42,7 +42,7 @@ TEST(KilledScanTest, AListCutByKillHoldsWholeLinesAndAtMostOnePartOfTheNext) {
   box.put("nightly.bat", batch);
   const std::string full = listOf(lines);
 
-  const pid_t child = startProgram(e2e::programPath("bkstart"), box.work(), box.variables());
+  const pid_t child = startProgram(support::programPath("bkstart"), box.work(), box.variables());
   ASSERT_GT(child, 0);
   // Kill once the scan is well under way, neither at its start nor at its end.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/temporary_directory.h"
+
 namespace kestrel {
 namespace faults {
 namespace fs = std::filesystem;
@@ -38,9 +40,8 @@ std::optional<std::string> fileContents(const std::string& path) {
 }
 
 Sandbox::Sandbox() {
-  std::string pattern = "/tmp/kestrel_faults.XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return;
-  root_ = pattern;
+  root_ = support::makeTemporaryDirectory("kestrel_faults");
+  if (root_.empty()) return;
   for (const char* sub : {"/w", "/s", "/sibling"}) mkdir((root_ + sub).c_str(), 0755);
 }
 
@@ -76,8 +77,8 @@ std::map<std::string, std::string> Sandbox::snapshot() const {
   return entries;
 }
 
-e2e::Variables Sandbox::variables(bool withScreen) const {
-  e2e::Variables variables = {
+support::Variables Sandbox::variables(bool withScreen) const {
+  support::Variables variables = {
       {"TZ", "UTC"},
       {"KESTREL_DRIVE_C", work()},
       {"KESTREL_DRIVE_D", work() + "/D"},

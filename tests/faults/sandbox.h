@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {
@@ -36,7 +36,7 @@ class Sandbox {
   std::map<std::string, std::string> snapshot() const;
 
   // The environment the programs get: the screen image and the drives C and D.
-  e2e::Variables variables(bool withScreen = true) const;
+  support::Variables variables(bool withScreen = true) const;
 
  private:
   std::string root_;

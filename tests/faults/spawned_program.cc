@@ -14,7 +14,7 @@ namespace faults {
 namespace {
 
 [[noreturn]] void become(const std::string& program, const std::string& directory,
-                         const e2e::Variables& variables, const std::string& terminal) {
+                         const support::Variables& variables, const std::string& terminal) {
   setsid();
   int streams = open(terminal.empty() ? "/dev/null" : terminal.c_str(), O_RDWR);
   if (!terminal.empty()) ioctl(streams, TIOCSCTTY, 0);  // the program's controlling terminal
@@ -33,7 +33,7 @@ namespace {
 }  // namespace
 
 pid_t startProgram(const std::string& program, const std::string& directory,
-                   const e2e::Variables& variables, const std::string& terminal) {
+                   const support::Variables& variables, const std::string& terminal) {
   const pid_t child = fork();
   if (child == 0) become(program, directory, variables, terminal);
   return child;

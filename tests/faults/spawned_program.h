@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {
@@ -15,7 +15,7 @@ namespace faults {
 // `terminal` (a pty's far end) when given, else /dev/null, so the test may act on it
 // while it runs.
 pid_t startProgram(const std::string& program, const std::string& directory,
-                   const e2e::Variables& variables, const std::string& terminal = "");
+                   const support::Variables& variables, const std::string& terminal = "");
 
 // Waits up to `seconds` for the program to end; SIGKILL after that. The wait status.
 int awaitProgram(pid_t child, double seconds, bool* timedOut);

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/parallel_map.h"
 #include "tests/faults/sandbox.h"
@@ -49,7 +49,7 @@ std::string pointName(const InjectionPoint& point) {
   return point.call.name + "#" + std::to_string(point.call.index) + "=" + point.error;
 }
 
-std::string runFault(const e2e::RunOutcome& run) {
+std::string runFault(const support::RunOutcome& run) {
   if (!run.exited) return run.timedOut ? "hung" : "killed by a signal";
   if (run.exitStatus != 0) return "exit status " + std::to_string(run.exitStatus);
   if (!run.output.empty() || !run.errors.empty()) return "printed: " + run.output + run.errors;
@@ -110,8 +110,8 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
     Sandbox box;
     p.prepare(box, *p.scenario);
     const std::string transcript = box.root() + "/strace.txt";
-    e2e::RunOutcome run = e2e::runCommand(
-        {kStrace, "-f", "-o", transcript, e2e::programPath(p.program)}, box.work(),
+    support::RunOutcome run = support::runCommand(
+        {kStrace, "-f", "-o", transcript, support::programPath(p.program)}, box.work(),
         box.variables(), 20);
     EXPECT_EQ(runFault(run), "");
     *drawn = box.contents("../s/screen.img").value_or("");
@@ -123,7 +123,7 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
     Sandbox box;
     p.prepare(box, *p.scenario);
     const Snapshot before = box.snapshot();
-    e2e::RunOutcome run = e2e::runCommand(injectingCommand(point, e2e::programPath(p.program)),
+    support::RunOutcome run = support::runCommand(injectingCommand(point, support::programPath(p.program)),
                                           box.work(), box.variables(), 20);
     std::string fault = runFault(run);
     if (!fault.empty()) return {"", fault};

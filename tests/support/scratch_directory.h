@@ -16,18 +16,11 @@
 
 #include "common/platform.h"
 #include "platform/posix/dos_names.h"
+#include "tests/support/dos_status_printing.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace platform {
-
-inline bool operator==(const DosStatus& a, const DosStatus& b) {
-  return a.kind == b.kind && a.number == b.number;
-}
-
-inline void PrintTo(const DosStatus& status, std::ostream* out) {
-  static const char* const kKinds[] = {"success", "dosError", "criticalError"};
-  *out << kKinds[status.kind] << "(" << status.number << ")";
-}
 
 // A fresh directory for each test, made the current one. The current directory and any
 // drive variable a test sets are put back afterwards.
@@ -35,9 +28,8 @@ class ScratchDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previousDirectory_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-files-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = std::filesystem::canonical(pattern);  // as getcwd() will spell it
+    root_ = support::makeTemporaryDirectory("kestrel-files");
+    ASSERT_FALSE(root_.empty());
     std::filesystem::current_path(root_);
     forgetCurrentDirectory();
   }

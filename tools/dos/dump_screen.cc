@@ -11,27 +11,13 @@ namespace kestrel {
 namespace tools {
 namespace {
 
-constexpr uint16_t kLongestRowBytes = 255 * 2;
+constexpr char kCannotWrite[] = "DUMPSCR: cannot write the image";
 
 uint8_t rowBytes[kLongestRowBytes];
 
-void writeExactly(uint16_t handle, const void* bytes, uint16_t count) {
-  uint16_t written = 0;
-  if (!platform::writeHandle(handle, bytes, count, &written).ok() || written != count) {
-    endWithComplaint("DUMPSCR: cannot write the image");
-  }
-}
-
 uint16_t createImage() {
-  DosFileName name;
-  if (!makeDosFileName(platform::firstWord(toolArguments()), name)) {
-    endWithComplaint("usage: DUMPSCR image");
-  }
-  uint16_t handle = 0;
-  if (!platform::createFile(name.bytes, &handle).ok()) {
-    endWithComplaint("DUMPSCR: cannot create the image");
-  }
-  return handle;
+  return openArgumentFile(FileUse::kCreate, "usage: DUMPSCR image",
+                          "DUMPSCR: cannot create the image");
 }
 
 void dumpDisplay(uint16_t handle) {
@@ -40,14 +26,14 @@ void dumpDisplay(uint16_t handle) {
                            display.cursorColumn};
   uint8_t headerBytes[kScreenImageHeaderBytes];
   screenImageHeaderBytes(header, headerBytes);
-  writeExactly(handle, headerBytes, sizeof headerBytes);
+  writeExactly(handle, headerBytes, sizeof headerBytes, kCannotWrite);
   for (uint8_t row = 0; row < display.rows; ++row) {
     for (uint8_t column = 0; column < display.columns; ++column) {
       uint16_t cell = platform::displayCellAt(row, column);
       rowBytes[column * 2] = static_cast<uint8_t>(cell);
       rowBytes[column * 2 + 1] = static_cast<uint8_t>(cell >> 8);
     }
-    writeExactly(handle, rowBytes, static_cast<uint16_t>(display.columns * 2));
+    writeExactly(handle, rowBytes, static_cast<uint16_t>(display.columns * 2), kCannotWrite);
   }
 }
 

@@ -10,33 +10,18 @@ namespace kestrel {
 namespace tools {
 namespace {
 
-constexpr uint16_t kLongestRowBytes = 255 * 2;
+constexpr char kCutShort[] = "LOADSCR: the image is cut short";
 
 uint8_t rowBytes[kLongestRowBytes];
 
-void readExactly(uint16_t handle, void* buffer, uint16_t count) {
-  uint16_t read = 0;
-  if (!platform::readHandle(handle, buffer, count, &read).ok() || read != count) {
-    endWithComplaint("LOADSCR: the image is cut short");
-  }
-}
-
 uint16_t openImage() {
-  DosFileName name;
-  if (!makeDosFileName(platform::firstWord(toolArguments()), name)) {
-    endWithComplaint("usage: LOADSCR image");
-  }
-  uint16_t handle = 0;
-  if (!platform::openFile(name.bytes, platform::Access::kReadOnly, &handle).ok()) {
-    endWithComplaint("LOADSCR: cannot open the image");
-  }
-  return handle;
+  return openArgumentFile(FileUse::kRead, "usage: LOADSCR image", "LOADSCR: cannot open the image");
 }
 
 // The whole image must be there before the screen is touched.
 ScreenImageHeader readHeader(uint16_t handle) {
   uint8_t bytes[kScreenImageHeaderBytes];
-  readExactly(handle, bytes, sizeof bytes);
+  readExactly(handle, bytes, sizeof bytes, kCutShort);
   ScreenImageHeader header;
   uint32_t size = 0;
   if (!parseScreenImageHeader(bytes, header) ||
@@ -53,7 +38,7 @@ void showImage(uint16_t handle, const ScreenImageHeader& image) {
   platform::DisplayStart display = platform::displayStart(platform::ScreenUse::kReadAndWrite);
   ScreenImageHeader shown = shownPart(image, display.rows, display.columns);
   for (uint8_t row = 0; row < shown.rows; ++row) {
-    readExactly(handle, rowBytes, static_cast<uint16_t>(image.columns * 2));
+    readExactly(handle, rowBytes, static_cast<uint16_t>(image.columns * 2), kCutShort);
     for (uint8_t column = 0; column < shown.columns; ++column) {
       platform::displayWriteCell(row, column, rowBytes[column * 2], rowBytes[column * 2 + 1]);
     }

@@ -10,6 +10,7 @@ namespace kestrel {
 namespace tools {
 
 constexpr uint16_t kScreenImageHeaderBytes = 4;
+constexpr uint16_t kLongestRowBytes = 255 * 2;  // a character and an attribute a cell
 
 struct ScreenImageHeader {
   uint8_t rows;

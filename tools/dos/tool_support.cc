@@ -46,5 +46,31 @@ void endWithComplaint(TextView message) {
   platform::endProgramWithStatus(kFailureStatus);
 }
 
+uint16_t openArgumentFile(FileUse use, TextView usage, TextView failure) {
+  DosFileName name;
+  if (!makeDosFileName(platform::firstWord(toolArguments()), name)) endWithComplaint(usage);
+  uint16_t handle = 0;
+  platform::DosStatus status = use == FileUse::kCreate
+                                   ? platform::createFile(name.bytes, &handle)
+                                   : platform::openFile(name.bytes, platform::Access::kReadOnly,
+                                                        &handle);
+  if (!status.ok()) endWithComplaint(failure);
+  return handle;
+}
+
+void readExactly(uint16_t handle, void* buffer, uint16_t count, TextView failure) {
+  uint16_t read = 0;
+  if (!platform::readHandle(handle, buffer, count, &read).ok() || read != count) {
+    endWithComplaint(failure);
+  }
+}
+
+void writeExactly(uint16_t handle, const void* bytes, uint16_t count, TextView failure) {
+  uint16_t written = 0;
+  if (!platform::writeHandle(handle, bytes, count, &written).ok() || written != count) {
+    endWithComplaint(failure);
+  }
+}
+
 }  // namespace tools
 }  // namespace kestrel

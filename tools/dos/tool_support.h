@@ -26,6 +26,16 @@ bool makeDosFileName(TextView word, DosFileName& name);
 // Writes `message` and a line end to standard error, then ends with exit status 1.
 [[noreturn]] void endWithComplaint(TextView message);
 
+enum class FileUse : uint8_t { kRead, kCreate };
+
+// The file the tool's first argument names, opened for reading or created; ends with
+// `usage` when there is no such argument and with `failure` when DOS refuses.
+uint16_t openArgumentFile(FileUse use, TextView usage, TextView failure);
+
+// Each ends with `failure` unless all `count` bytes moved.
+void readExactly(uint16_t handle, void* buffer, uint16_t count, TextView failure);
+void writeExactly(uint16_t handle, const void* bytes, uint16_t count, TextView failure);
+
 }  // namespace tools
 }  // namespace kestrel
 

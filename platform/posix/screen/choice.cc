@@ -8,27 +8,13 @@
 
 namespace kestrel {
 namespace platform {
-namespace {
-
-constexpr uint8_t kStandardRows = 25;
-constexpr uint8_t kStandardColumns = 80;
-
-// With the cursor on the bottom row, a reader of the row above it finds a blank row
-// instead of no row at all.
-ScreenImage unreadableScreen() {
-  ScreenImage image = blankScreenImage(kStandardRows, kStandardColumns);
-  image.cursorRow = kStandardRows - 1;
-  return image;
-}
-
-}  // namespace
 
 DisplayChoice chooseDisplay(const Environment& environment) {
   const std::string imagePath = variableOf(environment.variables, "KESTREL_SCREEN");
   if (!imagePath.empty()) {
     return DisplayChoice{DisplaySource::kScreenImageFile,
                          loadScreenImage(imagePath).value_or(
-                             blankScreenImage(kStandardRows, kStandardColumns))};
+                             blankScreenImage(kPcScreenRows, kPcScreenColumns))};
   }
   if (std::optional<ScreenImage> console = readVirtualConsole(environment.terminals)) {
     return DisplayChoice{DisplaySource::kVirtualConsole, std::move(*console)};

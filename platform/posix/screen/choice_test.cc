@@ -1,6 +1,8 @@
 #include "platform/posix/screen/choice.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temporary_directory.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -13,9 +15,8 @@ namespace {
 class DisplayChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/display_choice_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("display_choice_test");
+    ASSERT_FALSE(directory_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
 

@@ -12,6 +12,7 @@
 #include "platform/posix/display.h"
 #include "platform/posix/display_testing.h"
 #include "platform/posix/screen/screen_image.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace platform {
@@ -21,9 +22,8 @@ namespace {
 class ImageFileDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/image_display_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("image_display_test");
+    ASSERT_FALSE(directory_.empty());
     path_ = directory_ + "/screen.img";
     setenv("KESTREL_SCREEN", path_.c_str(), 1);
     chooseDisplayAgainForTesting();

@@ -19,16 +19,7 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr uint8_t kStandardRows = 25;
-constexpr uint8_t kStandardColumns = 80;
 constexpr TerminalSize kUsualTerminalSize{24, 80};
-
-// Readback's screen where there is none to read: the cursor on the bottom row.
-ScreenImage blankStandardScreen() {
-  ScreenImage screen = blankScreenImage(kStandardRows, kStandardColumns);
-  screen.cursorRow = kStandardRows - 1;
-  return screen;
-}
 
 // A terminal that does not answer is taken to have its cursor where a shell's prompt
 // usually is: at the start of the bottom row.
@@ -48,7 +39,7 @@ ScreenImage blankWindowAtReportedCursor(const TerminalWindow& window, int fd) {
 OpenedDisplay onTerminal(const Environment& environment, const ScreenImage* readBack) {
   bool opened;
   const int fd = openDrawingTerminal(&opened);
-  if (fd < 0) return OpenedDisplay{blankStandardScreen(), transcriptOutput(STDOUT_FILENO)};
+  if (fd < 0) return OpenedDisplay{unreadableScreen(), transcriptOutput(STDOUT_FILENO)};
   const TerminalSize fallbackSize =
       readBack ? TerminalSize{readBack->rows, readBack->columns} : kUsualTerminalSize;
   const TerminalSize size = terminalSizeOf(fd).value_or(fallbackSize);
@@ -64,7 +55,8 @@ OpenedDisplay onTerminal(const Environment& environment, const ScreenImage* read
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   DisplayChoice choice = chooseDisplay(environment);
   if (use == ScreenUse::kReadOnly) {
-    return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>()};
+    return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>(),
+                         choice.source != DisplaySource::kNone};
   }
   switch (choice.source) {
     case DisplaySource::kScreenImageFile:
@@ -80,7 +72,9 @@ OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
     case DisplaySource::kNone:
       break;
   }
-  return onTerminal(environment, nullptr);
+  OpenedDisplay unread = onTerminal(environment, nullptr);
+  unread.readBack = false;
+  return unread;
 }
 
 }  // namespace platform

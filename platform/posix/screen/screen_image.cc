@@ -12,7 +12,6 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr uint8_t kDefaultRows = 25;
 constexpr size_t kLargestImageBytes = kScreenImageHeaderBytes + 255 * 255 * 2;
 
 size_t cellCount(uint8_t rows, uint8_t columns) { return size_t{rows} * columns; }
@@ -65,10 +64,16 @@ ScreenImage blankScreenImage(uint8_t rows, uint8_t columns) {
                                              ScreenCell{kBlankCharacter, kNormalAttribute})};
 }
 
+ScreenImage unreadableScreen() {
+  ScreenImage image = blankScreenImage(kPcScreenRows, kPcScreenColumns);
+  image.cursorRow = kPcScreenRows - 1;
+  return image;
+}
+
 std::optional<ScreenImage> parseScreenImage(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < kScreenImageHeaderBytes) return std::nullopt;
   ScreenImage image;
-  image.rows = bytes[0] == 0 ? kDefaultRows : bytes[0];
+  image.rows = bytes[0] == 0 ? kPcScreenRows : bytes[0];
   image.columns = bytes[1];
   image.cursorColumn = bytes[2];
   image.cursorRow = bytes[3];

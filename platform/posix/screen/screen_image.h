@@ -19,6 +19,10 @@ constexpr uint8_t kBlankCharacter = 0x20;
 constexpr uint8_t kNormalAttribute = 0x07;  // light grey on black
 constexpr size_t kScreenImageHeaderBytes = 4;
 
+// The PC screen the programs are laid out for.
+constexpr uint8_t kPcScreenRows = 25;
+constexpr uint8_t kPcScreenColumns = 80;
+
 struct ScreenCell {
   uint8_t character;
   uint8_t attribute;
@@ -40,6 +44,10 @@ struct ScreenImage {
 
 // Every cell a blank in the normal attribute, the cursor at the top left.
 ScreenImage blankScreenImage(uint8_t rows, uint8_t columns);
+
+// What is read back where no screen can be: a blank PC screen with the cursor on the
+// bottom row, so that the row above it is a blank row rather than no row at all.
+ScreenImage unreadableScreen();
 
 // Nothing when the bytes are too few for their cells, the columns are 0 or the cursor
 // is off the screen. Bytes after the cells are ignored.

@@ -1,6 +1,8 @@
 #include "platform/posix/screen/screen_image.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temporary_directory.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -104,9 +106,8 @@ TEST(ScreenImageTest, SurvivesSerializeAndParse) {
 class ScreenImageFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/screen_image_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("screen_image_test");
+    ASSERT_FALSE(directory_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
 

@@ -6,9 +6,6 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr unsigned kStandInRows = 25;
-constexpr unsigned kStandInColumns = 80;
-
 // The terminal row (from 0) of the first row in `whole`.
 unsigned firstTerminalRowOf(const TerminalWindow& window, const ScreenImage& whole) {
   return window.terminalRows > whole.rows ? window.terminalRows - whole.rows : 0;
@@ -18,8 +15,8 @@ unsigned firstTerminalRowOf(const TerminalWindow& window, const ScreenImage& who
 
 TerminalWindow windowOnTerminal(unsigned terminalRows, unsigned terminalColumns) {
   return TerminalWindow{terminalRows, terminalColumns,
-                        static_cast<uint8_t>(std::min(kStandInRows, terminalRows)),
-                        static_cast<uint8_t>(std::min(kStandInColumns, terminalColumns))};
+                        static_cast<uint8_t>(std::min<unsigned>(kPcScreenRows, terminalRows)),
+                        static_cast<uint8_t>(std::min<unsigned>(kPcScreenColumns, terminalColumns))};
 }
 
 unsigned terminalRowOf(const TerminalWindow& window, uint8_t row) {

@@ -11,6 +11,7 @@
 
 #include "platform/posix/screen/child_process.h"
 #include "platform/posix/screen/choice.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace platform {
@@ -101,9 +102,8 @@ TEST(TmuxScreenTest, RefusesAnswersThatAreNotAGeometry) {
 class RealTmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kestrel-tmux.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = support::makeTemporaryDirectory("kestrel-tmux");
+    ASSERT_FALSE(directory_.empty());
     const char* path = getenv("PATH");
     serverVariables_ = {{"PATH", path != nullptr ? path : "/usr/bin:/bin"},
                         {"TMUX_TMPDIR", directory_}};

@@ -1,12 +1,12 @@
-#ifndef KESTREL_TESTS_E2E_PROGRAM_RUN_H_
-#define KESTREL_TESTS_E2E_PROGRAM_RUN_H_
+#ifndef KESTREL_TESTS_SUPPORT_PROGRAM_RUN_H_
+#define KESTREL_TESTS_SUPPORT_PROGRAM_RUN_H_
 
 #include <map>
 #include <string>
 #include <vector>
 
 namespace kestrel {
-namespace e2e {
+namespace support {
 
 using Variables = std::map<std::string, std::string>;
 
@@ -32,12 +32,13 @@ RunOutcome runCommand(const std::vector<std::string>& arguments, const std::stri
                       const Variables& variables, double timeLimitSeconds);
 
 // Where the built programs are.
+std::string programDirectory();
 std::string programPath(const std::string& name);
 
 // The preload library that fakes the clock; empty when it is not installed.
 std::string fakeClockLibrary();
 
-}  // namespace e2e
+}  // namespace support
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_E2E_PROGRAM_RUN_H_
+#endif  // KESTREL_TESTS_SUPPORT_PROGRAM_RUN_H_

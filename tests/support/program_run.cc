@@ -1,4 +1,4 @@
-#include "tests/e2e/program_run.h"
+#include "tests/support/program_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace kestrel {
-namespace e2e {
+namespace support {
 namespace {
 
 constexpr double kNoInterrupt = -1;
@@ -117,7 +117,9 @@ RunOutcome runInterruptedProgram(const std::string& program, const std::string& 
   return run({program}, directory, variables, 10, interruptAfterSeconds);
 }
 
-std::string programPath(const std::string& name) { return std::string(KESTREL_BIN_DIR) + "/" + name; }
+std::string programDirectory() { return KESTREL_BIN_DIR; }
+
+std::string programPath(const std::string& name) { return programDirectory() + "/" + name; }
 
 std::string fakeClockLibrary() {
   for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
@@ -129,5 +131,5 @@ std::string fakeClockLibrary() {
   return "";
 }
 
-}  // namespace e2e
+}  // namespace support
 }  // namespace kestrel

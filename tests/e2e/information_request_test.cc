@@ -1,0 +1,71 @@
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/work_directory.h"
+
+namespace kestrel {
+namespace e2e {
+namespace {
+
+using support::programPath;
+using support::runCommand;
+using support::RunOutcome;
+
+class InformationRequestTest : public WorkDirectoryTest {
+ protected:
+  std::vector<std::string> filesInDirectory() const {
+    std::vector<std::string> names;
+    DIR* listing = opendir(directory_.c_str());
+    if (listing == nullptr) return {"(unreadable)"};
+    while (const dirent* entry = readdir(listing)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+  }
+};
+
+TEST_F(InformationRequestTest, HelpAndVersionAnswerAndTouchNoFile) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string start;  // how the answer starts
+  } cases[] = {
+      {{"--help"}, "Usage: @ [--help | --version]\n"},
+      {{"--version"}, "@ (KESTREL) " KESTREL_VERSION "\n"},
+      {{"nightly", "--version", "--help"}, "@ (KESTREL) " KESTREL_VERSION "\n"},
+  };
+  for (const std::string program : {"bkstart", "bkreport"}) {
+    for (const auto& c : cases) {
+      std::vector<std::string> command = {programPath(program)};
+      command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+      std::string start = c.start;
+      start.replace(start.find('@'), 1, program);
+      RunOutcome outcome = runCommand(command, directory_, {{"KESTREL_SCREEN", screenPath_}}, 10);
+      EXPECT_EQ(outcome.exitStatus, 0);
+      EXPECT_EQ(outcome.output.rfind(start, 0), 0u) << program << " " << c.arguments[0] << "\n"
+                                                     << outcome.output;
+      EXPECT_EQ(outcome.errors, "");
+      EXPECT_TRUE(filesInDirectory().empty()) << program << " " << c.arguments[0];
+    }
+  }
+}
+
+TEST_F(InformationRequestTest, OtherArgumentsAreIgnored) {
+  platform::ScreenImage image = platform::blankScreenImage(25, 80);
+  image.cursorRow = 24;
+  showScreen(image);
+  RunOutcome outcome = runCommand({programPath("bkstart"), "-h", "/?", "--HELP"}, directory_,
+                                  {{"KESTREL_SCREEN", screenPath_}}, 10);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.output + outcome.errors, "");
+  EXPECT_TRUE(contents("BATSTART").has_value());
+}
+
+}  // namespace
+}  // namespace e2e
+}  // namespace kestrel

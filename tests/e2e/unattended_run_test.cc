@@ -1,0 +1,178 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/work_directory.h"
+
+namespace kestrel {
+namespace e2e {
+namespace {
+
+using support::fakeClockLibrary;
+using support::programDirectory;
+using support::programPath;
+using support::runCommand;
+using support::RunOutcome;
+using support::Variables;
+
+// bkstart run by a shell as cron or a systemd timer runs it: no terminal, standard
+// input from /dev/null, no screen to read back (no KESTREL_SCREEN, no TMUX, no console).
+class UnattendedRunTest : public WorkDirectoryTest {
+ protected:
+  void SetUp() override {
+    WorkDirectoryTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    put("A.LOG", "");
+    put("B.LOG", "a message\n");
+  }
+
+  // A batch file in the work directory naming A.LOG and B.LOG, `lead` run first. The
+  // backups are the shell's do-nothing command.
+  void putBatchFile(const std::string& name, const std::string& lead = "") {
+    put(name, "#!/bin/sh\n" + lead + "bkstart\n: backup /b=\"A.LOG\"\n: backup /b=\"B.LOG\"\nbkreport\n");
+    ASSERT_EQ(chmod(path(name).c_str(), 0755), 0);
+  }
+
+  Variables unattended() const {
+    return {{"PATH", programDirectory() + ":/usr/bin:/bin"},
+            {"TZ", "UTC"},
+            {"LD_PRELOAD", fakeClockLibrary()},
+            {"FAKETIME", kTenOClock}};
+  }
+
+  // The command run in `directory` (the work directory when empty); its standard output.
+  std::string runUnattended(const std::vector<std::string>& command,
+                            const std::string& directory = "") const {
+    RunOutcome outcome =
+        runCommand(command, directory.empty() ? directory_ : directory, unattended(), 10);
+    EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.errors, "");
+    return outcome.output;
+  }
+};
+
+const char kWarning[] = " 1 error log file contains a message.";
+
+std::string listOf(const std::string& batchName) {
+  return batchName + "\r\nA.LOG\r\nB.LOG\r\n";
+}
+
+bool installed(const std::string& program) { return access(program.c_str(), X_OK) == 0; }
+
+TEST_F(UnattendedRunTest, EveryShellRunningTheScriptNamesTheBatchFile) {
+  putBatchFile("nightly.bat");
+  const std::vector<std::vector<std::string>> shells = {
+      {"/bin/sh"}, {"/bin/bash"}, {"/bin/dash"}, {"/bin/rbash"}, {"/bin/zsh"},
+      {"/bin/ksh"}, {"/bin/mksh"}, {"/bin/busybox", "sh"}, {"/bin/busybox", "ash"},
+  };
+  int tried = 0;
+  for (std::vector<std::string> command : shells) {
+    if (!installed(command[0])) continue;
+    ++tried;
+    std::string shown = command[0] + (command.size() > 1 ? " " + command[1] : "");
+    put("ERRLIST.TMP", "OLD\r\n");
+    command.push_back("nightly.bat");
+    const std::string transcript = runUnattended(command);
+    EXPECT_EQ(contents("ERRLIST.TMP"), listOf("nightly.bat")) << shown;
+    EXPECT_NE(transcript.find("for: NIGHTLY.BAT"), std::string::npos) << shown << transcript;
+    EXPECT_NE(transcript.find(kWarning), std::string::npos) << shown << transcript;
+    EXPECT_NE(transcript.find("NIGHTLY.?LG"), std::string::npos) << shown << transcript;
+  }
+  EXPECT_GE(tried, 3);  // sh, bash and dash are on every Debian system
+}
+
+TEST_F(UnattendedRunTest, TheNameIsTheOperandAsTheShellWasGivenIt) {
+  putBatchFile("nightly.bat");
+  const struct {
+    std::vector<std::string> command;
+    std::string firstLine;
+  } cases[] = {
+      {{"/bin/bash", "./nightly.bat"}, "./nightly.bat"},
+      {{"./nightly.bat"}, "./nightly.bat"},  // by its shebang: the kernel starts /bin/sh
+      {{"/bin/sh", "-e", "--", "nightly.bat"}, "nightly.bat"},
+      {{"/bin/bash", "--norc", "-o", "errexit", "nightly.bat"}, "nightly.bat"},
+  };
+  for (const auto& c : cases) {
+    put("ERRLIST.TMP", "OLD\r\n");
+    const std::string transcript = runUnattended(c.command);
+    EXPECT_EQ(contents("ERRLIST.TMP"), listOf(c.firstLine)) << c.command.back();
+    EXPECT_NE(transcript.find(kWarning), std::string::npos) << c.command.back() << transcript;
+  }
+}
+
+TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven) {
+  const std::string elsewhere = path("elsewhere");
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+  putBatchFile("nightly.bat", "cd '" + directory_ + "'\n");
+
+  // Started by its full name from another directory: that name still opens.
+  runUnattended({"/bin/sh", path("nightly.bat")}, elsewhere);
+  EXPECT_EQ(contents("ERRLIST.TMP"), listOf(path("nightly.bat")));
+
+  // Started by a name relative to a directory it then leaves: no list, as before.
+  putBatchFile("away.bat", "cd elsewhere\n");
+  put("ERRLIST.TMP", "OLD\r\n");
+  runUnattended({"/bin/sh", "away.bat"});
+  EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+  EXPECT_EQ(contents("elsewhere/ERRLIST.TMP"), std::nullopt);
+  EXPECT_EQ(contents("elsewhere/BATSTART"), " 36000 \r\n");
+}
+
+TEST_F(UnattendedRunTest, AShellWithoutAScriptChangesNothing) {
+  putBatchFile("nightly.bat");
+  const std::vector<std::string> commands[] = {
+      {"/bin/sh", "-c", "bkstart; bkreport"},
+      {"/bin/bash", "-c", "bkstart; bkreport", "nightly.bat"},  // the name is only $0
+  };
+  for (const auto& command : commands) {
+    put("ERRLIST.TMP", "OLD\r\n");
+    RunOutcome outcome = runCommand(command, directory_, unattended(), 10);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n") << command[1];
+  }
+}
+
+TEST_F(UnattendedRunTest, AParentThatIsNoShellChangesNothing) {
+  putBatchFile("nightly.bat");
+  put("ERRLIST.TMP", "OLD\r\n");
+  RunOutcome outcome = runCommand({programPath("bkstart")}, directory_, unattended(), 10);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.output + outcome.errors, "");
+  EXPECT_EQ(contents("BATSTART"), " 36000 \r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+}
+
+TEST_F(UnattendedRunTest, AScreenThatCanBeReadBackStandsAlone) {
+  putBatchFile("nightly.bat");
+  put("other.bat", "backup /b=\"FROM.SCREEN\"\r\n");
+  platform::ScreenImage image = platform::blankScreenImage(25, 80);
+  const std::string prompt = "C:\\>other";
+  for (size_t i = 0; i < prompt.size(); ++i) {
+    image.at(11, static_cast<uint8_t>(i)).character = static_cast<uint8_t>(prompt[i]);
+  }
+  image.cursorRow = 12;
+  Variables variables = unattended();
+  variables["KESTREL_SCREEN"] = screenPath_;
+  const struct {
+    platform::ScreenImage screen;
+    std::string list;
+  } cases[] = {
+      {image, "other.BAT\r\nFROM.SCREEN\r\n"},
+      {platform::blankScreenImage(25, 80), "OLD\r\n"},  // the blank row names ".BAT"
+  };
+  for (const auto& c : cases) {
+    showScreen(c.screen);
+    put("ERRLIST.TMP", "OLD\r\n");
+    runCommand({"/bin/sh", "nightly.bat"}, directory_, variables, 10);
+    EXPECT_EQ(contents("ERRLIST.TMP"), c.list);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
+}  // namespace kestrel
