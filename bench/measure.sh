@@ -16,6 +16,22 @@ print(f"{label}: {a:.3f} ms / {b:.3f} ms = {a / b:.2f}x{per}")
 PY
 }
 
+# A program against references, all taken in turn run after run, with the time per
+# item:  compareAll LABEL ITEMS program args \; reference args [\; reference args ...]
+compareAll() {
+  local label=$1 items=$2 times
+  shift 2
+  mapfile -t times < <("$bin/alternate" "$runs" 3 -- "$@")
+  python3 - "$label" "$items" "${times[@]}" <<'PY'
+import sys
+label, items, times = sys.argv[1], int(sys.argv[2]), [float(t) for t in sys.argv[3:]]
+program, references = times[0], times[1:]
+print(f"{label}: {' / '.join(f'{t:.3f}' for t in times)} ms;"
+      f" program against each: {' / '.join(f'{program / t:.2f}x' for t in references)};"
+      f" {' / '.join(f'{t / items * 1e3:.2f}' for t in times)} us per item")
+PY
+}
+
 # A program's start-up against the do-nothing floor and against the same work done
 # directly, the three taken in turn run after run: a shared machine's load drifts, and
 # the ratios of a few hundred microseconds would drift with it.

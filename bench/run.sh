@@ -10,7 +10,7 @@ runs=${BENCH_RUNS:-30}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
 # The DOS programs only where the machine can build them.
 mapfile -t dosPrograms < <(ninja -C "$build" -t targets all 2>/dev/null | grep -oE "^dos/BK[A-Z]+\.COM" || true)
-cmake --build "$build" --target bkstart bkreport bkscreen do_nothing same_work alternate bkstart_static core_benchmark "${dosPrograms[@]}" >/dev/null
+cmake --build "$build" --target bkstart bkreport bkscreen do_nothing same_work alternate stat_loop bkstart_static core_benchmark "${dosPrograms[@]}" >/dev/null
 bin=$build/bin
 work=$(mktemp -d /tmp/kestrel-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -43,14 +43,19 @@ fi
   compare "bkreport with a warning (its beep waits 0.44 s) vs do-nothing" 0 \
     "$bin/bkreport" \; "$bin/do_nothing" && : >NIGHTLY.ELG)
 
-echo "== bkreport over long lists vs the same check as a sh loop"
+echo "== bkreport over long lists vs the same check as a sh loop, a C stat loop, and the"
+echo "   calls bkreport needs a log (open, 128-byte read, seek to the end, close) in C"
+# Both references read ERRLIST.TMP itself: the batch name first, then a path a line.
+# shellcheck disable=SC2016  # the loop is the inner shell's
+shLoop='cr=$(printf "\r"); n=0; { read -r batch
+  while read -r path; do [ -s "${path%"$cr"}" ] && n=$((n+1)); done; } < ERRLIST.TMP; echo $n'
 for count in 1000 10000 100000; do
   list=$work/list$count
   makeLogList "$list" "$count"
   (cd "$list" && export KESTREL_SCREEN=$list/screen.img &&
-    runs=$((count < 100000 ? runs : 10)) compare "bkreport vs sh, $count logs" "$count" \
-      "$bin/bkreport" \; "$(command -v sh)" -c \
-      'n=0; while read -r path; do [ -s "$path" ] && n=$((n+1)); done < list.txt; echo $n' &&
+    runs=$((count < 100000 ? runs : 10)) compareAll "bkreport vs sh, stat, open loops, $count logs" \
+      "$count" "$bin/bkreport" \; "$(command -v sh)" -c "$shLoop" \; \
+      "$bin/stat_loop" ERRLIST.TMP \; "$bin/stat_loop" --open ERRLIST.TMP &&
     syscallsPerItem "bkreport, $count logs" "$count" "$bin/bkreport")
 done
 

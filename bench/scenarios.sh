@@ -22,7 +22,8 @@ makeTypicalRun() {
 }
 
 # ERRLIST.TMP naming `count` empty logs in logs/ (a message would add the beep's fixed
-# wait), and the same paths one a line for the sh loop.
+# wait), in lower case as the host spells them, so that each name is found by folding
+# its case.
 makeLogList() {
   local dir=$1 count=$2
   mkdir -p "$dir/logs"
@@ -31,14 +32,12 @@ makeLogList() {
   python3 - "$dir" "$count" <<'PY'
 import os, sys
 dir, count = sys.argv[1], int(sys.argv[2])
-paths = ["logs/LOG%06d.DLG" % i for i in range(count)]
+paths = ["logs/log%06d.dlg" % i for i in range(count)]
 for i, path in enumerate(paths):
     with open(os.path.join(dir, path), "w") as log:
         pass
 with open(os.path.join(dir, "ERRLIST.TMP"), "w", newline="") as out:
     out.write("NIGHTLY.BAT\r\n" + "".join(p + "\r\n" for p in paths))
-with open(os.path.join(dir, "list.txt"), "w") as out:
-    out.write("".join(p + "\n" for p in paths))
 PY
 }
 

@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -41,6 +43,18 @@ void appendComponent(std::string* directory, std::string_view component) {
   directory->append(component);
 }
 
+// An entry's host spelling, and its type as the directory gave it (DT_UNKNOWN where the
+// file system does not say).
+struct ListedEntry {
+  std::string fold;
+  std::string name;
+  unsigned char type;
+};
+
+bool beforeInFoldOrder(const ListedEntry& a, const ListedEntry& b) {
+  return a.fold != b.fold ? a.fold < b.fold : a.name < b.name;
+}
+
 // What shows that a directory's entries may differ from when they were read.
 struct DirectoryStamp {
   dev_t device;
@@ -71,14 +85,32 @@ struct DirectoryListing {
   int readError = 0;  // errno of a read that failed; 0 when the names are in
   DirectoryStamp stamp{};
   bool mayChangeUnseen = false;
-  // The caller upper-cases names, and upper case sorts first, so the byte-order first
-  // of a folded name is also the exact match whenever there is one.
-  std::unordered_map<std::string, std::string> firstByFold;
+  // One entry a folded name, in the order of the folds. The caller upper-cases names,
+  // and upper case sorts first, so the byte-order first of a folded name is also the
+  // exact match whenever there is one.
+  std::vector<ListedEntry> byFold;
+  // Names are mostly looked for in order (a list of logs): the one after the last found
+  // is tried first, and its neighbour in memory.
+  size_t lastFound = 0;
 };
 
-void keepByteOrderFirst(DirectoryListing* listing, std::string name) {
-  auto [entry, added] = listing->firstByFold.try_emplace(foldedName(name), name);
-  if (!added && name < entry->second) entry->second = std::move(name);
+void keepOnlyByteOrderFirst(std::vector<ListedEntry>* entries) {
+  std::sort(entries->begin(), entries->end(), beforeInFoldOrder);
+  entries->erase(std::unique(entries->begin(), entries->end(),
+                             [](const ListedEntry& a, const ListedEntry& b) { return a.fold == b.fold; }),
+                 entries->end());
+}
+
+void addEntry(DirectoryListing* listing, std::string name, unsigned char type) {
+  ListedEntry entry{foldedName(name), std::move(name), type};
+  std::vector<ListedEntry>& entries = listing->byFold;
+  auto at = std::lower_bound(entries.begin(), entries.end(), entry, beforeInFoldOrder);
+  if (at != entries.begin() && std::prev(at)->fold == entry.fold) return;
+  if (at != entries.end() && at->fold == entry.fold) {
+    *at = std::move(entry);
+  } else {
+    entries.insert(at, std::move(entry));
+  }
 }
 
 DirectoryListing readListing(const std::string& directory) {
@@ -93,9 +125,12 @@ DirectoryListing readListing(const std::string& directory) {
   }
   while (const dirent* entry = readdir(stream)) {
     std::string_view name(entry->d_name);
-    if (!isDotOrDotDot(name)) keepByteOrderFirst(&listing, std::string(name));
+    if (!isDotOrDotDot(name)) {
+      listing.byFold.push_back(ListedEntry{foldedName(name), std::string(name), entry->d_type});
+    }
   }
   closedir(stream);
+  keepOnlyByteOrderFirst(&listing.byFold);
   listing.mayChangeUnseen = changedRecently(listing.stamp);
   return listing;
 }
@@ -111,16 +146,37 @@ std::unordered_map<std::string, DirectoryListing>& listings() {
   return byDirectory;
 }
 
+const ListedEntry* entryFor(DirectoryListing& listing, const std::string& fold) {
+  if (listing.readError != 0) return nullptr;
+  const std::vector<ListedEntry>& entries = listing.byFold;
+  size_t next = listing.lastFound + 1;
+  if (next < entries.size() && entries[next].fold == fold) {
+    listing.lastFound = next;
+    return &entries[next];
+  }
+  auto at = std::lower_bound(entries.begin(), entries.end(), fold,
+                             [](const ListedEntry& e, const std::string& f) { return e.fold < f; });
+  if (at == entries.end() || at->fold != fold) return nullptr;
+  listing.lastFound = static_cast<size_t>(at - entries.begin());
+  return &*at;
+}
+
 // Each directory is read once; a miss is only believed of a listing that cannot have
-// changed unseen since.
-const DirectoryListing& listingFor(const std::string& directory, const std::string& fold) {
+// changed unseen since. `entry`: the fold's entry in it, if any.
+const DirectoryListing& listingFor(const std::string& directory, const std::string& fold,
+                                   const ListedEntry** entry) {
   auto found = listings().find(directory);
   if (found == listings().end()) {
-    return listings().emplace(directory, readListing(directory)).first->second;
+    DirectoryListing& read = listings().emplace(directory, readListing(directory)).first->second;
+    *entry = entryFor(read, fold);
+    return read;
   }
   DirectoryListing& listing = found->second;
-  bool missed = listing.readError != 0 || listing.firstByFold.count(fold) == 0;
-  if (missed && mayHaveChanged(listing, directory)) listing = readListing(directory);
+  *entry = entryFor(listing, fold);
+  if (*entry == nullptr && mayHaveChanged(listing, directory)) {
+    listing = readListing(directory);
+    *entry = entryFor(listing, fold);
+  }
   return listing;
 }
 
@@ -135,32 +191,41 @@ bool entryExists(const std::string& directory, std::string_view component,
   return true;
 }
 
+DosStatus listedSpelling(const std::string& directory, std::string_view component,
+                         std::string* spelling, bool* missing,
+                         unsigned char* type = nullptr) {
+  const ListedEntry* entry = nullptr;
+  const DirectoryListing& listing = listingFor(directory, foldedName(component), &entry);
+  *missing = false;
+  if (entry != nullptr) {
+    *spelling = entry->name;
+    if (type != nullptr) *type = entry->type;
+    return DosStatus::success();
+  }
+  *spelling = std::string(component);
+  // Searchable but not readable: only the exact name can be tried.
+  if (listing.readError == EACCES) return DosStatus::success();
+  if (listing.readError != 0) return statusForErrno(listing.readError, NamePart::kDirectory);
+  *missing = true;
+  return DosStatus::success();
+}
+
+bool isListed(const std::string& directory) { return listings().count(directory) != 0; }
+
 // The host's spelling of `component` in `directory`, or the component as given, with
 // `missing` set, when no entry matches.
 DosStatus hostSpelling(const std::string& directory, std::string_view component,
                        std::string* spelling, bool* missing,
-                       std::optional<struct stat>* found = nullptr) {
+                       std::optional<struct stat>* found = nullptr,
+                       unsigned char* type = nullptr) {
   // The name as given is the byte-order first spelling of its fold: when it is there,
   // a directory not listed yet need not be read at all.
-  if (listings().count(directory) == 0 && entryExists(directory, component, found)) {
+  if (!isListed(directory) && entryExists(directory, component, found)) {
     *spelling = std::string(component);
     *missing = false;
     return DosStatus::success();
   }
-  std::string fold = foldedName(component);
-  const DirectoryListing& listing = listingFor(directory, fold);
-  *spelling = std::string(component);
-  *missing = false;
-  // Searchable but not readable: only the exact name can be tried.
-  if (listing.readError == EACCES) return DosStatus::success();
-  if (listing.readError != 0) return statusForErrno(listing.readError, NamePart::kDirectory);
-  auto entry = listing.firstByFold.find(fold);
-  if (entry == listing.firstByFold.end()) {
-    *missing = true;
-  } else {
-    *spelling = entry->second;
-  }
-  return DosStatus::success();
+  return listedSpelling(directory, component, spelling, missing, type);
 }
 
 DosStatus enterDirectory(std::string* directory, std::string_view component) {
@@ -177,22 +242,32 @@ DosStatus enterDirectory(std::string* directory, std::string_view component) {
   return DosStatus::success();
 }
 
-DosStatus fileSpelling(const std::string& directory, std::string_view component,
-                       std::string* file, std::optional<struct stat>* found) {
-  if (isDotOrDotDot(component)) {
-    *file = std::string(component);
+DosStatus fileSpelling(std::string_view component, FileLookup lookup, HostName* host) {
+  if (isDotOrDotDot(component) || (lookup == FileLookup::kLeftToOpen && !isListed(host->directory))) {
+    host->file = std::string(component);
+    host->fileUnchecked = !isDotOrDotDot(component);
     return DosStatus::success();
   }
   bool missing = false;  // a missing file is the host's to report, or to create
-  return hostSpelling(directory, component, file, &missing, found);
+  return hostSpelling(host->directory, component, &host->file, &missing, &host->found,
+                      &host->listedType);
+}
+
+std::optional<std::string>& currentDirectoryOfRun() {
+  static std::optional<std::string> directory;
+  return directory;
 }
 
 DosStatus currentDirectory(std::string* directory) {
-  char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) {
-    return statusForErrno(errno, NamePart::kDirectory);
+  std::optional<std::string>& known = currentDirectoryOfRun();
+  if (!known) {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr) {
+      return statusForErrno(errno, NamePart::kDirectory);
+    }
+    known = buffer;
   }
-  *directory = buffer;
+  *directory = *known;
   return DosStatus::success();
 }
 
@@ -214,7 +289,9 @@ DosStatus driveDirectory(char letter, std::string* directory) {
   return DosStatus::success();
 }
 
-DosStatus startingDirectory(std::string_view* rest, std::string* directory) {
+// `atCurrent`: the name starts in the current directory.
+DosStatus startingDirectory(std::string_view* rest, std::string* directory, bool* atCurrent) {
+  *atCurrent = false;
   if (rest->size() >= 2 && isAsciiLetter((*rest)[0]) && (*rest)[1] == ':') {
     char letter = (*rest)[0];
     rest->remove_prefix(2);
@@ -224,7 +301,15 @@ DosStatus startingDirectory(std::string_view* rest, std::string* directory) {
     *directory = "/";
     return DosStatus::success();
   }
+  *atCurrent = true;
   return currentDirectory(directory);
+}
+
+// Entering directories only appends to where the name started.
+std::string pathBelow(const std::string& start, const std::string& directory) {
+  std::string below = directory.substr(start.size());
+  while (!below.empty() && below.front() == '/') below.erase(0, 1);
+  return below;
 }
 
 std::vector<std::string_view> componentsOf(std::string_view rest) {
@@ -249,11 +334,19 @@ std::string HostName::path() const {
   return whole;
 }
 
-DosStatus resolveDosName(const char* name, HostName* host) {
+std::string HostName::openPath() const {
+  if (!fromCurrent) return path();
+  if (fromCurrent->empty()) return file.empty() ? "./" : file;
+  return *fromCurrent + "/" + file;
+}
+
+DosStatus resolveDosName(const char* name, HostName* host, FileLookup lookup) {
   std::string_view rest(name);
   std::string directory;
-  DosStatus started = startingDirectory(&rest, &directory);
+  bool atCurrent = false;
+  DosStatus started = startingDirectory(&rest, &directory, &atCurrent);
   if (!started.ok()) return started;
+  const std::string start = directory;
 
   std::vector<std::string_view> components = componentsOf(rest);
   // "X:", "\" and "DIR\" stop at a directory rather than at a file in it.
@@ -267,15 +360,35 @@ DosStatus resolveDosName(const char* name, HostName* host) {
   host->directory = directory;
   host->file.clear();
   host->found.reset();
+  host->fromCurrent.reset();
+  if (atCurrent) host->fromCurrent = pathBelow(start, directory);
+  host->fileUnchecked = false;
+  host->listedType = DT_UNKNOWN;
   if (endsInDirectory) return DosStatus::success();
-  return fileSpelling(host->directory, components.back(), &host->file, &host->found);
+  return fileSpelling(components.back(), lookup, host);
 }
+
+DosStatus respellFile(HostName* host, bool* respelt) {
+  *respelt = false;
+  if (!host->fileUnchecked) return DosStatus::success();
+  host->fileUnchecked = false;
+  std::string spelling;
+  bool missing = false;
+  DosStatus looked =
+      listedSpelling(host->directory, host->file, &spelling, &missing, &host->listedType);
+  if (!looked.ok()) return looked;
+  *respelt = spelling != host->file;
+  host->file = spelling;
+  return DosStatus::success();
+}
+
+void forgetCurrentDirectory() { currentDirectoryOfRun().reset(); }
 
 void rememberCreatedFile(const HostName& host) {
   if (host.file.empty()) return;
   auto found = listings().find(host.directory);
   if (found == listings().end() || found->second.readError != 0) return;
-  keepByteOrderFirst(&found->second, host.file);
+  addEntry(&found->second, host.file, DT_UNKNOWN);
 }
 
 }  // namespace platform

@@ -17,12 +17,36 @@ struct HostName {
   std::string file;       // the host's spelling if the file exists, else the name as given;
                           // empty when the DOS name ends in a separator or a bare drive
   std::optional<struct stat> found;  // the file's status, when finding it showed that
-  std::string path() const;
+  // The directory as reached from the current one, when the name starts there ("" for
+  // the current directory itself): the host then walks only the components named.
+  std::optional<std::string> fromCurrent;
+  bool fileUnchecked = false;  // spelt as given without looking (FileLookup::kLeftToOpen)
+  // The file's type as its directory's listing gave it (a dirent DT_ value); DT_UNKNOWN
+  // when the file was not found by reading the directory.
+  unsigned char listedType = 0;
+  std::string path() const;      // absolute
+  std::string openPath() const;  // what the host is handed: relative where it can be
+};
+
+enum class FileLookup : uint8_t {
+  kLookedUp,
+  // In a directory not read yet, the file is spelt as given without looking: the open
+  // that follows tells whether it is there, and respellFile looks when it is not.
+  kLeftToOpen,
 };
 
 // Finds the host file a DOS name means. Drive X: is the directory in KESTREL_DRIVE_X;
 // each component matches an existing entry without regard to the case of a-z.
-DosStatus resolveDosName(const char* name, HostName* host);
+DosStatus resolveDosName(const char* name, HostName* host,
+                         FileLookup lookup = FileLookup::kLookedUp);
+
+// Looks for a file left unchecked that the host did not find as given; `respelt` when
+// another spelling of it is there.
+DosStatus respellFile(HostName* host, bool* respelt);
+
+// A process's directory changes only by its own chdir, which the programs never make,
+// so it is asked for once. For a process that does change it (the tests).
+void forgetCurrentDirectory();
 
 // Makes a file just created findable without reading its directory again.
 void rememberCreatedFile(const HostName& host);

@@ -91,6 +91,34 @@ TEST_F(DosNamesTest, ResolvesEachComponentIgnoringCase) {
   }
 }
 
+// Names in the current directory go to the host as they stand below it; the directory
+// itself is the one the run found, asked for once.
+TEST_F(DosNamesTest, NamesBelowTheCurrentDirectoryAreOpenedFromIt) {
+  const struct {
+    const char* name;
+    const char* openPath;  // "" where it is the absolute path
+  } cases[] = {
+      {"NOTES.TXT", "notes.txt"},
+      {"SUB\\INNER\\DEEP.TXT", "sub/Inner/deep.txt"},
+      {".\\SUB\\..\\NOTES.TXT", "./sub/../notes.txt"},
+      {"SUB\\", "sub/"},
+      {"K:INNER\\DEEP.TXT", ""},
+      {"R:INNER\\DEEP.TXT", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostName host;
+    ASSERT_EQ(resolveDosName(c.name, &host), DosStatus::success());
+    EXPECT_EQ(host.openPath(), *c.openPath ? c.openPath : host.path());
+  }
+
+  ASSERT_EQ(chdir(hostPath("sub").c_str()), 0);
+  DosStatus status;
+  EXPECT_EQ(resolved("NOTES.TXT", &status), hostPath("notes.txt"));
+  forgetCurrentDirectory();
+  EXPECT_EQ(resolved("INNER\\DEEP.TXT", &status), hostPath("sub/Inner/deep.txt"));
+}
+
 TEST_F(DosNamesTest, LeadingSeparatorStartsAtHostRoot) {
   std::string name = root_ + "/NOTES.TXT";
   std::transform(name.begin(), name.end(), name.begin(), [](char c) {

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,6 +11,7 @@
 #include "common/platform.h"
 #include "platform/posix/errno_status.h"
 #include "platform/posix/dos_names.h"
+#include "platform/posix/read_ahead.h"
 
 namespace kestrel {
 namespace platform {
@@ -36,6 +38,7 @@ struct KeptPosition {
   bool kept = false;
   bool forWriting = false;
   off_t position = 0;
+  ReadAhead ahead;
 };
 
 std::vector<KeptPosition>& keptPositions() {
@@ -52,11 +55,15 @@ KeptPosition* keptPositionOf(uint16_t handle) {
 void keepPosition(uint16_t handle, bool forWriting) {
   std::vector<KeptPosition>& kept = keptPositions();
   if (handle >= kept.size()) kept.resize(handle + 1u);
-  kept[handle] = KeptPosition{true, forWriting, 0};
+  kept[handle] = KeptPosition{true, forWriting, 0, ReadAhead{}};
 }
 
 void forgetPosition(uint16_t handle) {
   if (KeptPosition* kept = keptPositionOf(handle)) *kept = KeptPosition{};
+}
+
+ssize_t hostPread(int descriptor, void* buffer, size_t count, off_t at) {
+  return retryInterrupted([&] { return pread(descriptor, buffer, count, at); });
 }
 
 int openHost(const std::string& path, int flags) {
@@ -98,14 +105,6 @@ DosStatus refusalToOpen(const struct stat& info, Access access) {
   return DosStatus::success();
 }
 
-int openResolved(const std::string& path, const struct stat& info, Access access) {
-  // A socket cannot be opened; read from, it is a device that has nothing to give.
-  if (S_ISSOCK(info.st_mode) && access == Access::kReadOnly) {
-    return openHost("/dev/null", O_RDONLY | kOpenFlags);
-  }
-  return openHost(path, accessFlags(access) | kOpenFlags);
-}
-
 bool isNullDevice(const struct stat& info) {
   struct stat null;
   return S_ISCHR(info.st_mode) && stat("/dev/null", &null) == 0 && null.st_rdev == info.st_rdev;
@@ -123,6 +122,7 @@ bool inputWaiting(uint16_t handle, const struct stat& info) {
 
 // How DOS shortens a file: a write of no bytes ends it at the current position.
 DosStatus cutAtCurrentPosition(uint16_t handle) {
+  noteWrite();
   if (KeptPosition* kept = keptPositionOf(handle)) {
     if (!kept->forWriting) return DosStatus::dosError(kDosAccessDenied);
     if (retryInterrupted([&] { return ftruncate(handle, kept->position); }) == 0) {
@@ -163,9 +163,54 @@ int whenceOf(SeekFrom from) {
   return SEEK_SET;
 }
 
+// A socket cannot be opened; read from, it is a device that has nothing to give.
+int openSocketInstead(const std::string& path, int error) {
+  struct stat info;
+  if (error == ENXIO && stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+    return openHost("/dev/null", O_RDONLY | kOpenFlags);
+  }
+  errno = error;
+  return -1;
+}
+
+// Opened first and looked at after: the open itself tells whether the file is there,
+// and what it is comes from the directory's listing when finding it read that, else
+// from the handle's status.
+DosStatus openForReading(const char* name, uint16_t* handle) {
+  HostName host;
+  DosStatus resolved = resolveDosName(name, &host, FileLookup::kLeftToOpen);
+  if (!resolved.ok()) return resolved;
+  int descriptor = openHost(host.openPath(), O_RDONLY | kOpenFlags);
+  if (descriptor < 0 && errno == ENOENT) {
+    bool respelt = false;
+    DosStatus looked = respellFile(&host, &respelt);
+    if (!looked.ok()) return looked;
+    errno = ENOENT;
+    if (respelt) descriptor = openHost(host.openPath(), O_RDONLY | kOpenFlags);
+  }
+  if (descriptor < 0) {
+    descriptor = openSocketInstead(host.openPath(), errno);
+    if (descriptor < 0) return statusForErrno(errno);
+    host.listedType = DT_UNKNOWN;  // what is open is not what was listed
+  }
+  if (host.listedType == DT_REG) return handleFor(descriptor, true, Access::kReadOnly, handle);
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) {
+    const int error = errno;
+    close(descriptor);
+    return statusForErrno(error);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    close(descriptor);
+    return DosStatus::dosError(kDosAccessDenied);
+  }
+  return handleFor(descriptor, S_ISREG(info.st_mode), Access::kReadOnly, handle);
+}
+
 }  // namespace
 
 DosStatus openFile(const char* name, Access access, uint16_t* handle) {
+  if (access == Access::kReadOnly) return openForReading(name, handle);
   HostName host;
   DosStatus resolved = resolveDosName(name, &host);
   if (!resolved.ok()) return resolved;
@@ -174,7 +219,7 @@ DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   if (statHost(host, path, &info) != 0) return statusForErrno(errno);
   DosStatus refused = refusalToOpen(info, access);
   if (!refused.ok()) return refused;
-  int descriptor = openResolved(path, info, access);
+  int descriptor = openHost(path, accessFlags(access) | kOpenFlags);
   if (descriptor < 0) return statusForErrno(errno);
   return handleFor(descriptor, S_ISREG(info.st_mode), access, handle);
 }
@@ -193,6 +238,7 @@ DosStatus createFile(const char* name, uint16_t* handle) {
   int descriptor = openHost(path, flags);
   if (descriptor < 0 && errno == EEXIST) return DosStatus::dosError(kDosAccessDenied);
   if (descriptor < 0) return statusForErrno(errno);
+  noteWrite();
   rememberCreatedFile(host);
   return handleFor(descriptor, !exists || S_ISREG(existing.st_mode), Access::kWriteOnly, handle);
 }
@@ -209,7 +255,7 @@ DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* by
   *bytesRead = 0;
   KeptPosition* kept = keptPositionOf(handle);
   if (kept != nullptr) {
-    ssize_t got = retryInterrupted([&] { return pread(handle, buffer, count, kept->position); });
+    ssize_t got = readAt(handle, kept->position, buffer, count, &kept->ahead, hostPread);
     if (got >= 0) {
       kept->position += got;
       *bytesRead = static_cast<uint16_t>(got);
@@ -231,6 +277,7 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
                       uint16_t* bytesWritten) {
   *bytesWritten = 0;
   if (count == 0) return cutAtCurrentPosition(handle);
+  noteWrite();
   const char* bytes = static_cast<const char*>(data);
   KeptPosition* kept = keptPositionOf(handle);
   size_t stored = 0;

@@ -113,6 +113,42 @@ TEST_F(DosFilesTest, ReportsWhatDosReportsForNamesItCannotUse) {
   EXPECT_EQ(contentOf("notes.txt"), "abcdef");
 }
 
+// Names found through a directory's listing (lower case on the host) or opened as given
+// before anything is looked at: each still ends as DOS would end it.
+TEST_F(DosFilesTest, NameOpenedBeforeItIsLookedAtEndsWithItsOwnCode) {
+  makeDirectory("logs/inner");
+  makeFile("logs/night.dlg", "msg");
+  makeDirectory("exact/DIR");
+  makeFile("exact/NIGHT.DLG", "");
+  ASSERT_EQ(symlink("nowhere", hostPath("logs/dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(hostPath("logs/fifo").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    DosStatus status;
+    const char* content;  // for a name that opens
+  } cases[] = {
+      {"LOGS\\NIGHT.DLG", kOk, "msg"},  // read through the listing, which comes first
+      {"LOGS\\NIGHT.DLG", kOk, "msg"},
+      {"LOGS\\ABSENT.DLG", DosStatus::dosError(2), nullptr},
+      {"LOGS\\INNER", DosStatus::dosError(5), nullptr},
+      {"LOGS\\DANGLING", DosStatus::dosError(2), nullptr},
+      {"LOGS\\FIFO", kOk, ""},
+      {"LOGS\\NOWHERE\\X.DLG", DosStatus::dosError(3), nullptr},
+      {"EXACT\\NIGHT.DLG", kOk, ""},  // there as given: its directory is never read
+      {"EXACT\\DIR", DosStatus::dosError(5), nullptr},
+      {"EXACT\\ABSENT.DLG", DosStatus::dosError(2), nullptr},
+  };
+  HangGuard guard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t handle = 0;
+    ASSERT_EQ(openFile(c.name, Access::kReadOnly, &handle), c.status);
+    if (c.content == nullptr) continue;
+    EXPECT_EQ(readAll(handle), c.content);
+    EXPECT_EQ(closeHandle(handle), kOk);
+  }
+}
+
 TEST_F(DosFilesTest, CreatedFileTakesTheUpperCaseNameAndIsFoundAgain) {
   uint16_t handle = 0;
   ASSERT_EQ(openFile("ERRLIST.TMP", Access::kReadOnly, &handle), DosStatus::dosError(2));

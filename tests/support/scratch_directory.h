@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "platform/posix/dos_names.h"
 #include "tests/support/dos_status_printing.h"
 #include "tests/support/temporary_directory.h"
 
@@ -30,10 +31,12 @@ class ScratchDirectoryTest : public ::testing::Test {
     root_ = support::makeTemporaryDirectory("kestrel-files");
     ASSERT_FALSE(root_.empty());
     std::filesystem::current_path(root_);
+    forgetCurrentDirectory();
   }
 
   void TearDown() override {
     std::filesystem::current_path(previousDirectory_);
+    forgetCurrentDirectory();
     std::filesystem::remove_all(root_);
     for (auto saved = savedVariables_.rbegin(); saved != savedVariables_.rend(); ++saved) {
       if (saved->second) {
