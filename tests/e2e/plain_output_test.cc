@@ -43,14 +43,7 @@ constexpr int kTimeLimitMilliseconds = 10000;
     if (output < 0) _exit(126);
     dup2(output, 1);
   }
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
-  std::vector<char*> environment;
-  for (std::string& entry : entries) environment.push_back(entry.data());
-  environment.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  execve(argv[0], argv, environment.data());
-  _exit(127);
+  support::replaceProcess({program}, variables);
 }
 
 struct TerminalRun {

@@ -20,14 +20,7 @@ namespace {
   if (!terminal.empty()) ioctl(streams, TIOCSCTTY, 0);  // the program's controlling terminal
   for (int fd = 0; fd <= 2; ++fd) dup2(streams, fd);
   if (chdir(directory.c_str()) != 0) _exit(126);
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
-  std::vector<char*> environment;
-  for (std::string& entry : entries) environment.push_back(entry.data());
-  environment.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  execve(argv[0], argv, environment.data());
-  _exit(127);
+  support::replaceProcess({program}, variables);
 }
 
 }  // namespace

@@ -40,16 +40,7 @@ void drain(int fd, std::string& into, bool& open) {
   dup2(out, 1);
   dup2(err, 2);
   if (chdir(directory.c_str()) != 0) _exit(126);
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
-  std::vector<char*> environment;
-  for (std::string& entry : entries) environment.push_back(entry.data());
-  environment.push_back(nullptr);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execve(argv[0], argv.data(), environment.data());
-  _exit(127);
+  replaceProcess(arguments, variables);
 }
 
 // Collects the child's output until it closes both pipes, sending SIGINT on the way
@@ -101,6 +92,19 @@ RunOutcome run(const std::vector<std::string>& arguments, const std::string& dir
 }
 
 }  // namespace
+
+void replaceProcess(const std::vector<std::string>& arguments, const Variables& variables) {
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+  std::vector<char*> environment;
+  for (std::string& entry : entries) environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execve(argv[0], argv.data(), environment.data());
+  _exit(127);
+}
 
 RunOutcome runProgram(const std::string& program, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds) {

@@ -31,6 +31,11 @@ RunOutcome runInterruptedProgram(const std::string& program, const std::string& 
 RunOutcome runCommand(const std::vector<std::string>& arguments, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds);
 
+// Runs arguments[0] in place of this process, with exactly `variables` as its
+// environment; exit status 127 when it cannot be started. For a forked child.
+[[noreturn]] void replaceProcess(const std::vector<std::string>& arguments,
+                                 const Variables& variables);
+
 // Where the built programs are.
 std::string programDirectory();
 std::string programPath(const std::string& name);
