@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/posix/screen/terminal_window.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace platform {
@@ -43,9 +44,9 @@ TEST(VirtualConsoleDisplayTest, DrawsNoOtherTerminal) {
 
 // A framebuffer console of 48 x 128, its screen device stood in for by a file.
 TEST(VirtualConsoleDisplayTest, DrawsTheStandInOverTheConsolesBottomRowsAndFirstColumns) {
-  char directory[] = "/tmp/virtual_console_output_test.XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string device = std::string(directory) + "/vcsa";
+  const std::string directory = support::makeTemporaryDirectory("virtual_console_output_test");
+  ASSERT_FALSE(directory.empty());
+  const std::string device = directory + "/vcsa";
   ScreenImage console = blankScreenImage(48, 128);
   console.at(1, 0) = ScreenCell{'T', 0x07};
   console.at(47, 127) = ScreenCell{'R', 0x1E};
