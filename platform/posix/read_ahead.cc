@@ -20,8 +20,12 @@ bool holds(const ReadAhead& ahead, off_t at, uint16_t count) {
          at + count <= ahead.start + static_cast<off_t>(ahead.length);
 }
 
+// A read goes on from the last unless a write came between: a reader that writes
+// after every block (a list written line by line) would otherwise fetch the largest
+// read again for each block.
 bool goesOn(const ReadAhead& ahead, off_t at) {
-  return ahead.hostEnd >= 0 && at >= ahead.start && at <= ahead.hostEnd;
+  return ahead.hostEnd >= 0 && at >= ahead.start && at <= ahead.hostEnd &&
+         ahead.writes == writesMade();
 }
 
 }  // namespace
@@ -47,9 +51,9 @@ ssize_t readAt(int descriptor, off_t at, void* buffer, uint16_t count, ReadAhead
   ahead->start = at;
   ahead->hostEnd = at + got;
   ahead->nextSize = std::min(asked * 2, kLargestHostRead);
+  ahead->writes = writesBefore;
   if (into == buffer) return got;
   ahead->length = static_cast<size_t>(got);
-  ahead->writes = writesBefore;
   const ssize_t given = std::min<ssize_t>(got, count);
   memcpy(buffer, into, static_cast<size_t>(given));
   return given;

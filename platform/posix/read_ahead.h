@@ -31,8 +31,8 @@ struct ReadAhead {
 using HostRead = ssize_t (*)(int descriptor, void* buffer, size_t count, off_t at);
 
 // Up to `count` bytes at `at`, as one read of the host would give them. The first read
-// asks for just what the caller does; reads that go on from the last double, up to
-// 64 KiB. A request is answered from bytes read ahead only when they hold all of it, so
+// asks for just what the caller does; reads that go on from the last, with no write of
+// this process between, double, up to 64 KiB. A request is answered from bytes read ahead only when they hold all of it, so
 // a file read short (at its end then) is asked again, and may have grown. -1 with errno
 // when the host read fails.
 ssize_t readAt(int descriptor, off_t at, void* buffer, uint16_t count, ReadAhead* ahead,

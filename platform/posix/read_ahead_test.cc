@@ -75,6 +75,17 @@ TEST_F(ReadAheadTest, WriteOfThisProcessLetsNothingReadBeforeItStand) {
   EXPECT_EQ(block(), std::string(128, 'w'));
 }
 
+// A list written a line for each block read: every read starts over at one block,
+// rather than fetching the largest read again for each.
+TEST_F(ReadAheadTest, WriteAfterEveryBlockKeepsEachHostReadToOneBlock) {
+  hostFile = std::string(128 * 40, 'a');
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(block().size(), 128u);
+    noteWrite();
+  }
+  EXPECT_EQ(hostReads, std::vector<size_t>(40, 128));
+}
+
 }  // namespace
 }  // namespace platform
 }  // namespace kestrel
