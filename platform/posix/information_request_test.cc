@@ -5,18 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/command_line.h"
+
 namespace kestrel {
 namespace platform {
 namespace {
 
-std::string commandLine(const std::vector<std::string>& arguments) {
-  std::string bytes;
-  for (const std::string& argument : arguments) {
-    bytes += argument;
-    bytes.push_back('\0');
-  }
-  return bytes;
-}
+using support::commandLine;
 
 TEST(InformationRequestTest, TheFirstOfHelpOrVersionIsTheRequest) {
   const struct {
