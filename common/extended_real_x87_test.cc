@@ -44,7 +44,7 @@ class Operands {
         edges_.push_back(fromX87(__builtin_nextafterl(edge, 0.0L)));
       }
     }
-    const Real specials[] = {
+    const Real boundaryValues[] = {
         Real::fromBits(0x0000, 1),                      // the smallest denormal
         Real::fromBits(0x0000, 0x7FFFFFFFFFFFFFFFull),  // the largest
         Real::fromBits(0x7FFE, ~0ull),                  // the largest finite value
@@ -55,7 +55,7 @@ class Operands {
         Real::fromBits(0x7FFF, 0xA000000000000001ull),  // a signalling NaN
         Real::fromBits(0x7FFF, 0xE000000000000000ull),
     };
-    for (Real value : specials) {
+    for (Real value : boundaryValues) {
       edges_.push_back(value);
       edges_.push_back(-value);
     }

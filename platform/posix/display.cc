@@ -126,8 +126,9 @@ void finishDisplay() {
 }
 
 void useScreenImageDisplayForTesting(ScreenImage image) {
-  displayInUse() = displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>()},
-                             ScreenUse::kReadAndWrite);
+  displayInUse() =
+      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(), true},
+                ScreenUse::kReadAndWrite);
 }
 
 ScreenImage displayedScreenForTesting() {

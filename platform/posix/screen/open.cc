@@ -37,7 +37,7 @@ ScreenImage blankWindowAtReportedCursor(const TerminalWindow& window, int fd) {
 
 // Printed at the end, from a blank screen: the rows the program wrote.
 OpenedDisplay asTranscript() {
-  return OpenedDisplay{unreadableScreen(), transcriptOutput(STDOUT_FILENO), false};
+  return OpenedDisplay{unreadableScreen(), transcriptOutput(STDOUT_FILENO)};
 }
 
 // The console's stand-in, cut out of what its screen device shows.
@@ -57,13 +57,9 @@ OpenedDisplay onTerminal(int fd, const Environment& environment, const ScreenIma
   return OpenedDisplay{std::move(screen), terminalOutput(fd, std::move(renderer))};
 }
 
-}  // namespace
-
-OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
-  DisplayChoice choice = chooseDisplay(environment);
+OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, ScreenUse use) {
   if (use == ScreenUse::kReadOnly) {
-    return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>(),
-                         choice.source != DisplaySource::kNone};
+    return OpenedDisplay{std::move(choice.image), std::make_unique<DisplayOutput>()};
   }
   if (choice.source == DisplaySource::kScreenImageFile) {
     return OpenedDisplay{std::move(choice.image),
@@ -83,9 +79,17 @@ OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
     case DisplaySource::kNone:
       break;
   }
-  OpenedDisplay unread = onTerminal(fd, environment, nullptr);
-  unread.readBack = false;
-  return unread;
+  return onTerminal(fd, environment, nullptr);
+}
+
+}  // namespace
+
+OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
+  DisplayChoice choice = chooseDisplay(environment);
+  const bool readBack = choice.source != DisplaySource::kNone;
+  OpenedDisplay opened = openChosen(std::move(choice), environment, use);
+  opened.readBack = readBack;
+  return opened;
 }
 
 }  // namespace platform

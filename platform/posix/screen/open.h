@@ -14,7 +14,7 @@ namespace platform {
 struct OpenedDisplay {
   ScreenImage screen;  // as the program finds it
   std::unique_ptr<DisplayOutput> output;
-  bool readBack = true;  // false: no screen could be read back, the cells are blanks
+  bool readBack = false;  // a screen was read back; else the cells are blanks
 };
 
 // The display in the order screen readback looks for it: the screen image file
