@@ -1,8 +1,10 @@
 #include "platform/posix/information_request.h"
 
-#include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
+
+#include <vector>
+
+#include "platform/posix/proc_files.h"
 
 namespace kestrel {
 namespace platform {
@@ -52,27 +54,10 @@ void keepCommandLine(int count, char** arguments, char**) {
 [[gnu::section(".init_array"), gnu::used]] void (*const keepAtStart)(int, char**, char**) =
     keepCommandLine;
 
-// Where the C library passed nothing, the kernel's copy; raw reads, as this runs before
-// every program and most are asked for nothing.
+// Where the C library passed nothing, the kernel's copy.
 std::string ownCommandLine() {
   if (keptCommandLine != nullptr && !keptCommandLine->empty()) return *keptCommandLine;
-  std::string bytes;
-  int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return bytes;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(got));
-  close(fd);
-  return bytes;
-}
-
-std::string executableBaseName() {
-  char target[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", target, sizeof target);
-  if (length <= 0) return "";
-  std::string_view path(target, static_cast<size_t>(length));
-  size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  return readProcFile("/proc/self/cmdline").value_or("");
 }
 
 void writeAll(const std::string& text) {
@@ -87,15 +72,10 @@ void writeAll(const std::string& text) {
 }  // namespace
 
 InformationRequest informationRequestOf(std::string_view commandLine) {
-  size_t end = commandLine.find('\0');
-  if (end == std::string_view::npos) return InformationRequest::kNone;  // the name alone
-  commandLine.remove_prefix(end + 1);
-  while (!commandLine.empty()) {
-    end = commandLine.find('\0');
-    std::string_view argument = commandLine.substr(0, end);
-    if (argument == "--help") return InformationRequest::kUsage;
-    if (argument == "--version") return InformationRequest::kVersion;
-    commandLine.remove_prefix(end == std::string_view::npos ? commandLine.size() : end + 1);
+  const std::vector<std::string_view> arguments = argumentsOf(commandLine);
+  for (size_t i = 1; i < arguments.size(); ++i) {  // the program's name first
+    if (arguments[i] == "--help") return InformationRequest::kUsage;
+    if (arguments[i] == "--version") return InformationRequest::kVersion;
   }
   return InformationRequest::kNone;
 }
@@ -115,7 +95,7 @@ std::string answerTo(InformationRequest request, std::string_view programName) {
 void answerInformationRequest() {
   const InformationRequest request = informationRequestOf(ownCommandLine());
   if (request == InformationRequest::kNone) return;
-  writeAll(answerTo(request, executableBaseName()));
+  writeAll(answerTo(request, executableBaseName("/proc/self/exe")));
   _exit(0);
 }
 

@@ -1,12 +1,11 @@
 #include "platform/posix/parent_script.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
+
+#include "platform/posix/proc_files.h"
 
 namespace kestrel {
 namespace platform {
@@ -16,22 +15,6 @@ constexpr std::string_view kShells[] = {"sh", "bash", "dash", "ash", "ksh", "mks
 
 // Long options that take the next argument as their value (bash, zsh).
 constexpr std::string_view kLongOptionsWithValue[] = {"--rcfile", "--init-file", "--emulate"};
-
-std::vector<std::string_view> argumentsOf(std::string_view commandLine) {
-  std::vector<std::string_view> arguments;
-  while (!commandLine.empty()) {
-    size_t end = commandLine.find('\0');
-    if (end == std::string_view::npos) end = commandLine.size();
-    arguments.push_back(commandLine.substr(0, end));
-    commandLine.remove_prefix(end == commandLine.size() ? end : end + 1);
-  }
-  return arguments;
-}
-
-std::string_view baseName(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 // A login shell's argv[0] starts with "-".
 bool isShellName(std::string_view name) {
@@ -66,32 +49,6 @@ std::optional<std::string> operandAt(const std::vector<std::string_view>& argume
   return std::string(arguments[i]);
 }
 
-// Raw reads: the stream library would be most of the program's size and start-up.
-std::optional<std::string> readWhole(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      close(fd);
-      return std::nullopt;
-    }
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  return bytes;
-}
-
-std::string executableBaseName(const std::string& link) {
-  char target[PATH_MAX];
-  ssize_t length = readlink(link.c_str(), target, sizeof target);
-  if (length <= 0) return "";
-  return std::string(baseName(std::string_view(target, static_cast<size_t>(length))));
-}
-
 }  // namespace
 
 std::optional<std::string> scriptOfShell(std::string_view commandLine,
@@ -122,7 +79,7 @@ std::optional<std::string> parentShellScript() {
   const std::string process = "/proc/" + std::to_string(getppid());
   struct stat owner;
   if (stat(process.c_str(), &owner) != 0 || owner.st_uid != getuid()) return std::nullopt;
-  std::optional<std::string> commandLine = readWhole(process + "/cmdline");
+  std::optional<std::string> commandLine = readProcFile(process + "/cmdline");
   if (!commandLine) return std::nullopt;
   return scriptOfShell(*commandLine, executableBaseName(process + "/exe"));
 }
