@@ -9,6 +9,7 @@
 #include "platform/posix/screen/image_file_output.h"
 #include "platform/posix/screen/terminal_output.h"
 #include "platform/posix/screen/transcript_output.h"
+#include "platform/posix/screen/virtual_console.h"
 #include "platform/posix/screen/virtual_console_output.h"
 #include "platform/posix/screen/terminal_cursor_report.h"
 #include "platform/posix/screen/terminal_device.h"
@@ -40,21 +41,32 @@ OpenedDisplay asTranscript() {
   return OpenedDisplay{unreadableScreen(), transcriptOutput(STDOUT_FILENO)};
 }
 
-// The console's stand-in, cut out of what its screen device shows.
-ScreenImage standInOnConsole(const ScreenImage& console) {
-  return windowOf(windowOnTerminal(console.rows, console.columns), console);
-}
+struct TerminalView {
+  TerminalWindow window;
+  ScreenImage screen;  // the stand-in as the terminal shows it
+};
 
 // `readBack` is what screen readback found the terminal showing, if anything.
-OpenedDisplay onTerminal(int fd, const Environment& environment, const ScreenImage* readBack) {
+TerminalView viewOfTerminal(int fd, const ScreenImage* readBack) {
   const TerminalSize fallbackSize =
       readBack ? TerminalSize{readBack->rows, readBack->columns} : kUsualTerminalSize;
   const TerminalSize size = terminalSizeOf(fd).value_or(fallbackSize);
   const TerminalWindow window = windowOnTerminal(size.rows, size.columns);
   ScreenImage screen =
       readBack ? windowOf(window, *readBack) : blankWindowAtReportedCursor(window, fd);
-  TerminalRenderer renderer(window, glyphSetOfLocale(environment.variables));
-  return OpenedDisplay{std::move(screen), terminalOutput(fd, std::move(renderer))};
+  return TerminalView{window, std::move(screen)};
+}
+
+OpenedDisplay onTerminal(int fd, const Environment& environment, const ScreenImage* readBack) {
+  TerminalView view = viewOfTerminal(fd, readBack);
+  TerminalRenderer renderer(view.window, glyphSetOfLocale(environment.variables));
+  return OpenedDisplay{std::move(view.screen), terminalOutput(fd, std::move(renderer))};
+}
+
+OpenedDisplay onConsole(int fd, const Environment& environment, const ScreenImage& readBack) {
+  TerminalView view = viewOfTerminal(fd, &readBack);
+  TerminalRenderer renderer(view.window, glyphSetOfConsole(environment));
+  return OpenedDisplay{std::move(view.screen), virtualConsoleOutput(fd, std::move(renderer))};
 }
 
 OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, ScreenUse use) {
@@ -69,10 +81,7 @@ OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, S
   if (fd < 0) return asTranscript();
   switch (choice.source) {
     case DisplaySource::kVirtualConsole:
-      if (std::unique_ptr<DisplayOutput> console = virtualConsoleOutput(environment.terminals)) {
-        return OpenedDisplay{standInOnConsole(choice.image), std::move(console)};
-      }
-      return onTerminal(fd, environment, &choice.image);
+      return onConsole(fd, environment, choice.image);
     case DisplaySource::kTmux:
       return onTerminal(fd, environment, &choice.image);
     case DisplaySource::kScreenImageFile:

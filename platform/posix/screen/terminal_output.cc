@@ -14,7 +14,8 @@ constexpr size_t kLargestBatch = 16 * 1024;
 
 class TerminalOutput : public DisplayOutput {
  public:
-  TerminalOutput(int fd, TerminalRenderer renderer) : fd_(fd), renderer_(std::move(renderer)) {}
+  TerminalOutput(int fd, TerminalRenderer renderer, ToneSounder tone)
+      : fd_(fd), renderer_(std::move(renderer)), tone_(tone) {}
 
   void cellStored(const ScreenImage& screen, uint8_t row, uint8_t column) override {
     renderer_.drawCell(row, column, screen.at(row, column), &pending_);
@@ -33,7 +34,10 @@ class TerminalOutput : public DisplayOutput {
   void cursorHidden() override { renderer_.hideCursor(&pending_); }
   void cursorShown() override { renderer_.showCursor(&pending_); }
 
+  // What was drawn before the beep is on the screen while it sounds.
   void toneQueued() override {
+    flush();
+    if (tone_ != nullptr && tone_(fd_)) return;
     renderer_.ringBell(&pending_);
     flush();
   }
@@ -52,13 +56,15 @@ class TerminalOutput : public DisplayOutput {
 
   int fd_;
   TerminalRenderer renderer_;
+  ToneSounder tone_;
   std::string pending_;
 };
 
 }  // namespace
 
-std::unique_ptr<DisplayOutput> terminalOutput(int fd, TerminalRenderer renderer) {
-  return std::make_unique<TerminalOutput>(fd, std::move(renderer));
+std::unique_ptr<DisplayOutput> terminalOutput(int fd, TerminalRenderer renderer,
+                                              ToneSounder tone) {
+  return std::make_unique<TerminalOutput>(fd, std::move(renderer), tone);
 }
 
 }  // namespace platform

@@ -1,45 +1,26 @@
 #ifndef KESTREL_PLATFORM_POSIX_SCREEN_VIRTUAL_CONSOLE_OUTPUT_H_
 #define KESTREL_PLATFORM_POSIX_SCREEN_VIRTUAL_CONSOLE_OUTPUT_H_
 
-// A Linux virtual console is drawn as the PC's display memory is: cells are written
-// into its screen device, laid out as a screen image, and the cursor into that
-// device's header. Whatever the console's size, the programs' 25 x 80 stand-in lies
-// over its bottom rows and first 80 columns, as on a terminal.
-
-#include <stdint.h>
-#include <sys/types.h>
+// A Linux virtual console is drawn as a terminal is, through its tty, and only read
+// back through its screen devices. Sent as characters, each is shown by the console
+// itself in whatever font is loaded: looked up in the font's Unicode map, the
+// console's replacement glyph where the font has none, and on a 512-glyph font in the
+// colours the font leaves. Its Unicode screen, which screen readers read, stays true.
 
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "platform/posix/screen/output.h"
-#include "platform/posix/screen/environment.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/terminal_renderer.h"
 
 namespace kestrel {
 namespace platform {
 
-// Where in the screen device a cell (from 0) starts: its character, then its attribute.
-off_t virtualConsoleCellOffset(uint8_t columns, uint8_t row, uint8_t column);
+// The console's own tone on the terminal `fd`: false where it is no virtual console
+// or the tone is not this process's to sound.
+bool soundConsoleTone(int fd);
 
-// The cursor's column, then its row. Written there it moves the console's cursor.
-constexpr off_t kVirtualConsoleCursorOffset = 2;
-
-// The tty of a numbered virtual console, whose tone the beep plays. Nothing for any
-// other terminal, and for tty0: the console in front moves no cursor through its
-// screen device, so it is drawn as a terminal.
-std::optional<std::string> numberedConsoleFor(TerminalDevice terminal);
-
-// Draws on the screen device open on `screenFd` (closed at the end), which showed
-// `console` when it was opened; the tone sounds on the tty `consoleTerminal`.
-std::unique_ptr<DisplayOutput> virtualConsoleOutputOn(int screenFd, std::string consoleTerminal,
-                                                      ScreenImage console);
-
-// The first virtual console among `terminals`; nothing when that is not a numbered
-// console or its screen device cannot be read and written.
-std::unique_ptr<DisplayOutput> virtualConsoleOutput(const std::vector<TerminalDevice>& terminals);
+// Draws on the console's tty `fd`, beeping with its tone.
+std::unique_ptr<DisplayOutput> virtualConsoleOutput(int fd, TerminalRenderer renderer);
 
 }  // namespace platform
 }  // namespace kestrel
