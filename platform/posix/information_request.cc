@@ -1,5 +1,6 @@
 #include "platform/posix/information_request.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <vector>
@@ -96,7 +97,7 @@ void answerInformationRequest() {
   const InformationRequest request = informationRequestOf(ownCommandLine());
   if (request == InformationRequest::kNone) return;
   writeAll(answerTo(request, executableBaseName("/proc/self/exe")));
-  _exit(0);
+  exit(0);  // as every end of the program: see endProgram
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #include <signal.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include "common/platform.h"
 #include "platform/posix/display.h"
@@ -17,9 +17,12 @@ void beginProgram() {
   installBreakHandler();
 }
 
+// Through exit, so that a preloaded library or a coverage or leak tool finishes its
+// work. Nothing of the program's own is left for it: no stdio stream is used, the
+// files are closed, and the statics it destroys only hold memory and descriptors.
 void endProgram() {
   finishDisplay();
-  _exit(0);
+  exit(0);
 }
 
 }  // namespace platform
