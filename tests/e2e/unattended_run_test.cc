@@ -147,6 +147,25 @@ TEST_F(UnattendedRunTest, AParentThatIsNoShellChangesNothing) {
   EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
 }
 
+// A shell of root runs the batch file, and bkstart runs under it as nobody (setpriv
+// drops to 65534 with setresuid and execs it: no account is made). Another user's
+// shell is never read, so nothing is listed.
+TEST_F(UnattendedRunTest, AnotherUsersShellIsNotRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run bkstart as another user under a shell of root";
+  if (!installed("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv (util-linux)";
+  put("nightly.bat", "setpriv --reuid=65534 --regid=65534 --clear-groups bkstart\n"
+                     ": backup /b=\"A.LOG\"\n");
+  ASSERT_EQ(chmod(directory_.c_str(), 0777), 0);  // where nobody may write the stamp
+  const Variables variables = {{"PATH", programDirectory() + ":/usr/bin:/bin"}, {"TZ", "UTC"}};
+  RunOutcome outcome = runCommand({"/bin/sh", "nightly.bat"}, directory_, variables, 10);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.output + outcome.errors, "");
+  struct stat stamp;
+  ASSERT_EQ(stat(path("BATSTART").c_str(), &stamp), 0) << "bkstart did not run";
+  EXPECT_EQ(stamp.st_uid, 65534u);
+  EXPECT_EQ(contents("ERRLIST.TMP"), std::nullopt);
+}
+
 TEST_F(UnattendedRunTest, AScreenThatCanBeReadBackStandsAlone) {
   putBatchFile("nightly.bat");
   put("other.bat", "backup /b=\"FROM.SCREEN\"\r\n");
