@@ -3,24 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/support/scratch_directory.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTREL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTREL_SANITIZED 1
-#endif
-#endif
 
 namespace kestrel {
 namespace platform {
@@ -39,6 +31,8 @@ class DosNamesTest : public ScratchDirectoryTest {
     makeDirectory("sub/Inner");
     makeFile("sub/Inner/deep.txt");
     makeFile("caf\x82.txt");
+    makeFile("abcdefghijklmnopqrstuvwxyz.txt");
+    makeFile("ABCDEFGHIJKLMNOPQRSTUVWXYZ.BAT");
     mapDrive('K', hostPath("sub"));
     mapDrive('R', "sub/");
     mapDrive('Q', "");
@@ -73,6 +67,8 @@ TEST_F(DosNamesTest, ResolvesEachComponentIgnoringCase) {
       {"ABSENT.TXT", ok, "ABSENT.TXT"},  // left for the host to miss, or to create
       {"CAF\x82.TXT", ok, "caf\x82.txt"},
       {"CAF\x90.TXT", ok, "CAF\x90.TXT"},  // only a-z fold
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT", ok, "abcdefghijklmnopqrstuvwxyz.txt"},  // every letter
+      {"abcdefghijklmnopqrstuvwxyz.bat", ok, "ABCDEFGHIJKLMNOPQRSTUVWXYZ.BAT"},
       {"NOWHERE\\DEEP.TXT", DosStatus::dosError(3), nullptr},
       {"SUB\\NOWHERE\\DEEP.TXT", DosStatus::dosError(3), nullptr},
       {"NOTES.TXT\\DEEP.TXT", DosStatus::dosError(3), nullptr},
@@ -149,11 +145,24 @@ TEST_F(DosNamesTest, FindsFileThatAppearsAfterAMiss) {
   }
 }
 
-TEST_F(DosNamesTest, ResolvesManyNamesInOneBigDirectoryQuickly) {
-#ifdef KESTREL_SANITIZED
-  GTEST_SKIP() << "timing is meaningless under sanitizers";
-#endif
-  constexpr int kFiles = 100000;
+// How often the directory that `watch` watches was opened since the last look.
+int opensSeen(int watch) {
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
+      if ((event->mask & IN_OPEN) != 0 && event->len == 0) ++opens;  // the directory itself
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return opens;
+}
+
+// A long list of names in one big directory reads the directory once, not once a name
+// (bench/ times it).
+TEST_F(DosNamesTest, ManyNamesInOneBigDirectoryReadItOnce) {
+  constexpr int kFiles = 2000;
   makeDirectory("big");
   std::vector<std::string> dosNames;
   std::vector<std::string> hostNames;
@@ -162,23 +171,24 @@ TEST_F(DosNamesTest, ResolvesManyNamesInOneBigDirectoryQuickly) {
     char dos[32];
     snprintf(host, sizeof host, "file%06d.dat", i);
     snprintf(dos, sizeof dos, "BIG\\FILE%06d.DAT", i);
-    int descriptor = open(hostPath(std::string("big/") + host).c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
+    makeFile(std::string("big/") + host);
     hostNames.push_back(host);
     dosNames.push_back(dos);
   }
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, hostPath("big").c_str(), IN_OPEN), 0);
 
   int wrong = 0;
-  auto start = std::chrono::steady_clock::now();
+  int opens = 0;
   for (int i = 0; i < kFiles; ++i) {
     HostName host;
     if (!resolveDosName(dosNames[i].c_str(), &host).ok() || host.file != hostNames[i]) ++wrong;
+    opens += opensSeen(watch);  // taken each time: the same event twice in a row is one
   }
-  auto elapsed = std::chrono::steady_clock::now() - start;
-
   EXPECT_EQ(wrong, 0);
-  EXPECT_LT(elapsed, std::chrono::seconds(1));
+  EXPECT_EQ(opens, 1);
+  close(watch);
 }
 
 }  // namespace
