@@ -130,8 +130,12 @@ RunOutcome run(const std::vector<std::string>& arguments, const std::string& dir
   close(go[0]);
   close(out[1]);
   close(err[1]);
-  // Looked for before the child goes on: what is there already, it did not make.
+  // Looked for before the child goes on: what is there already, it did not make. A byte
+  // and not the pipe's end lets it go: a child forked meanwhile by another thread holds
+  // the pipe open until it execs.
   const std::vector<std::string> earlier = clockEntriesOf(child);
+  const char goOn = 1;
+  [[maybe_unused]] const ssize_t sent = write(go[1], &goOn, 1);  // else the close will do
   close(go[1]);
   RunOutcome outcome =
       superviseRun(child, out[0], err[0], timeLimitSeconds, interruptAfterSeconds, earlier);
