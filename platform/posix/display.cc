@@ -19,8 +19,13 @@ struct Display {
   bool cursorShown = true;
   bool changed = false;  // the output has been told of something
   bool readBack = true;
+  bool shellPromptFollows = false;
   unsigned tonesQueued = 0;
 };
+
+// The report's box ends on row 23 of the PC screen; a shell prompt that starts on the
+// row under it leaves the box, and the time on its bottom border, whole.
+constexpr uint8_t kRowUnderReportBox = 23;  // from 0
 
 std::unique_ptr<Display>& displayInUse() {
   static std::unique_ptr<Display> display;
@@ -33,6 +38,7 @@ std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
   display->screen = std::move(opened.screen);
   display->output = std::move(opened.output);
   display->readBack = opened.readBack;
+  display->shellPromptFollows = opened.shellPromptFollows;
   return display;
 }
 
@@ -121,6 +127,12 @@ void soundDisplayTone() {
 void finishDisplay() {
   Display* shown = displayInUse().get();
   if (shown == nullptr || !shown->changed) return;
+  ScreenImage& screen = shown->screen;
+  if (shown->shellPromptFollows && screen.cursorRow < kRowUnderReportBox) {
+    screen.cursorRow = kRowUnderReportBox;
+    screen.cursorColumn = 0;
+    shown->output->cursorPlaced(screen);
+  }
   shown->output->finish(shown->screen);
   shown->changed = false;
 }

@@ -81,6 +81,12 @@ std::string textOf(const Row& row) {
   return text;
 }
 
+std::string repeated(int count, const std::string& glyph) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += glyph;
+  return text;
+}
+
 std::string runCommand(const std::string& command) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -157,8 +163,25 @@ class TerminalRunTest : public ::testing::Test {
     tmux("send-keys -t 0 nightly Enter");
     ASSERT_TRUE(
         waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
-    // The shell's next prompt stands at the start of the box's bottom border.
-    ASSERT_TRUE(waitFor([&] { return capture(false).find("C:\\>═") != std::string::npos; }));
+    // The shell's next prompt stands alone on a row of its own.
+    ASSERT_TRUE(waitFor([&] {
+      for (const std::string& row : rowsOf(capture(false))) {
+        if (row == "C:\\>") return true;
+      }
+      return false;
+    }));
+  }
+
+  // The pane's rows as text, trailing blanks left off.
+  static std::vector<std::string> rowsOf(const std::string& plain) {
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < plain.size();) {
+      const size_t end = plain.find('\n', at);
+      std::string row = plain.substr(at, end - at);
+      rows.push_back(row.erase(row.find_last_not_of(' ') + 1));
+      at = end == std::string::npos ? plain.size() : end + 1;
+    }
+    return rows;
   }
 
   bool bellRang() { return tmux("display -p -t 0 '#{window_bell_flag}'") == "1\n"; }
@@ -197,24 +220,23 @@ TEST_F(TerminalRunTest, ABatchFileTypedAtThePromptGetsItsReport) {
                 "║    Error files are of the form: NIGHTLY.?LG where ? is the drive letter.", 0),
             0u)
       << textOf(rows[21]);
-  EXPECT_NE(textOf(rows[22]).find("═Total backup time:  0 Hours  0 Minutes═"), std::string::npos)
-      << textOf(rows[22]);
-  for (int row = 19; row <= 21; ++row) {
+  EXPECT_EQ(textOf(rows[22]), "╚" + repeated(25, "═") + "Total backup time:  0 Hours  0 Minutes" +
+                                  repeated(15, "═") + "╝");
+  for (int row = 19; row <= 22; ++row) {
     ASSERT_EQ(rows[row].size(), 80u) << row;
     for (const Cell& cell : rows[row]) {
       EXPECT_EQ(cell.background, 41) << "row " << row + 1;
       EXPECT_EQ(cell.foreground, 97) << "row " << row + 1;
     }
   }
-  // The shell's next prompt stands where the report left the cursor, in its own colours.
-  ASSERT_GE(rows[22].size(), 5u);
-  EXPECT_EQ(textOf(Row(rows[22].begin(), rows[22].begin() + 4)), "C:\\>");
+  // The shell's next prompt stands on the row under the box, in its own colours.
+  ASSERT_GE(rows[23].size(), 4u);
+  EXPECT_EQ(textOf(Row(rows[23].begin(), rows[23].begin() + 4)), "C:\\>");
   for (int column = 0; column < 4; ++column) {
-    EXPECT_EQ(rows[22][column].foreground, -1);
-    EXPECT_EQ(rows[22][column].background, -1);
+    EXPECT_EQ(rows[23][column].foreground, -1);
+    EXPECT_EQ(rows[23][column].background, -1);
   }
-  EXPECT_EQ(rows[22][4].background, 41) << "the rest of the border keeps its colours";
-  EXPECT_EQ(textOf(rows[23]).find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(textOf(rows[24]).find_first_not_of(' '), std::string::npos);
 }
 
 struct PaneSize {
@@ -245,12 +267,6 @@ std::string shownPart(const std::string& row, int count) {
   return part.erase(part.find_last_not_of(' ') + 1);
 }
 
-std::string repeated(int count, const std::string& glyph) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
-
 // The pen at the end of each row of a `capture-pane -e`: what its trailing blanks show.
 std::vector<Cell> pensAtRowEnds(const std::string& capture) {
   std::vector<Cell> pens;
@@ -277,27 +293,21 @@ TEST_P(PaneSizeTest, TheBoxStandsOnThePanesBottomRowsButTwo) {
   // bkstart read the batch name off the row above the cursor, at any width.
   EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\nNIGHTLY.CLG\r\nNIGHTLY.DLG\r\n");
   const std::string plain = capture(false);
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < plain.size();) {
-    const size_t end = plain.find('\n', at);
-    std::string row = plain.substr(at, end - at);
-    rows.push_back(row.erase(row.find_last_not_of(' ') + 1));
-    at = end == std::string::npos ? plain.size() : end + 1;
-  }
+  const std::vector<std::string> rows = rowsOf(plain);
   ASSERT_EQ(rows.size(), static_cast<size_t>(pane.rows)) << plain;
   const std::string box[4] = {
       "╔═══KESTREL Report for: NIGHTLY.BAT" + repeated(44, "═") + "╗",
       "║    *WARNING*  1 error log file contains a message." + std::string(27, ' ') + "║",
       "║    Error files are of the form: NIGHTLY.?LG where ? is the drive letter.     ║",
-      // The shell's next prompt over the border's first cells.
-      "C:\\>" + repeated(22, "═") + "Total backup time:  0 Hours  0 Minutes" + repeated(15, "═") +
+      "╚" + repeated(25, "═") + "Total backup time:  0 Hours  0 Minutes" + repeated(15, "═") +
           "╝",
   };
   const int top = pane.rows - 6;
   for (int row = 0; row < 4; ++row) {
     EXPECT_EQ(rows[top + row], shownPart(box[row], pane.columns)) << "pane row " << top + row + 1;
   }
-  EXPECT_EQ(rows[top + 4], "");
+  // The shell's next prompt on the row under the box.
+  EXPECT_EQ(rows[top + 4], "C:\\>");
   EXPECT_EQ(rows[top + 5], "");
   if (pane.afterOutput) {
     EXPECT_EQ(rows[top - 1], "C:\\>nightly");

@@ -15,6 +15,8 @@ struct OpenedDisplay {
   ScreenImage screen;  // as the program finds it
   std::unique_ptr<DisplayOutput> output;
   bool readBack = false;  // a screen was read back; else the cells are blanks
+  // Drawn over a live shell, whose next prompt comes where the cursor ends.
+  bool shellPromptFollows = false;
 };
 
 // The display in the order screen readback looks for it: the screen image file
