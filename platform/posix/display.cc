@@ -18,7 +18,7 @@ struct Display {
   std::unique_ptr<DisplayOutput> output;
   bool cursorShown = true;
   bool changed = false;  // the output has been told of something
-  bool readBack = true;
+  DisplaySource source = DisplaySource::kNone;
   bool shellPromptFollows = false;
   unsigned tonesQueued = 0;
 };
@@ -37,7 +37,7 @@ std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
   display->use = use;
   display->screen = std::move(opened.screen);
   display->output = std::move(opened.output);
-  display->readBack = opened.readBack;
+  display->source = opened.source;
   display->shellPromptFollows = opened.shellPromptFollows;
   return display;
 }
@@ -116,7 +116,7 @@ void displayShowCursor() {
   shown.output->cursorShown();
 }
 
-bool displayWasReadBack() { return display().readBack; }
+bool displayIsScreenImageFile() { return display().source == DisplaySource::kScreenImageFile; }
 
 void soundDisplayTone() {
   Display& shown = display(ScreenUse::kReadAndWrite);
@@ -139,7 +139,8 @@ void finishDisplay() {
 
 void useScreenImageDisplayForTesting(ScreenImage image) {
   displayInUse() =
-      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(), true},
+      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(),
+                              DisplaySource::kScreenImageFile},
                 ScreenUse::kReadAndWrite);
 }
 
