@@ -117,8 +117,10 @@ void discardKeyboardInput();
 // False when there is no memory for the queue of tones.
 bool queueTone();
 
-// Waits until the system clock (18.2 ticks a second) has advanced `ticks` times.
-void waitClockTicks(uint8_t ticks);
+// Waits until the system clock (18.2 ticks a second) has advanced `ticks` times, so that
+// the tone queued last is over when the program goes on; at once where the host gave it
+// no way to be heard.
+void waitForTone(uint8_t ticks);
 
 // ---- Memory ---------------------------------------------------------------------
 

@@ -118,10 +118,10 @@ void displayShowCursor() {
 
 bool displayIsScreenImageFile() { return display().source == DisplaySource::kScreenImageFile; }
 
-void soundDisplayTone() {
+bool soundDisplayTone() {
   Display& shown = display(ScreenUse::kReadAndWrite);
   ++shown.tonesQueued;
-  shown.output->toneQueued();
+  return shown.output->toneQueued();
 }
 
 void finishDisplay() {

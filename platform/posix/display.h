@@ -15,8 +15,8 @@ void finishDisplay();
 bool displayIsScreenImageFile();
 
 // The report's tone where the display has a way to sound it: the console's tone on a
-// virtual console, the bell on a terminal.
-void soundDisplayTone();
+// virtual console, the bell on a terminal. Whether the program is to give it its time.
+bool soundDisplayTone();
 
 }  // namespace platform
 }  // namespace kestrel

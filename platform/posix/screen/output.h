@@ -21,7 +21,9 @@ class DisplayOutput {
   virtual void cursorPlaced(const ScreenImage& /*screen*/) {}
   virtual void cursorHidden() {}
   virtual void cursorShown() {}
-  virtual void toneQueued() {}
+  // Whether the program gives the tone its time, as a PC does; rows printed for a mail
+  // have no tone to wait for.
+  virtual bool toneQueued() { return true; }
   // The program ends: whatever the output still owes its viewer.
   virtual void finish(const ScreenImage& /*screen*/) {}
 };
