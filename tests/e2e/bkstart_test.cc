@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -287,6 +288,47 @@ TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileAreNotRead) {
   runBkstart();
   EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a character device";
   EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
+}
+
+// The work files go to the folder the program runs in, whatever its path: one far longer
+// than the host takes whole is reached step by step, and bkstart is started in it.
+TEST_F(BkstartTest, AFolderOfAnyPathLengthGetsItsWorkFiles) {
+  showPrompt("C:\\>nightly");
+  int deep = open(directory_.c_str(), O_DIRECTORY | O_RDONLY);
+  ASSERT_GE(deep, 0);
+  for (int depth = 0; depth < 30; ++depth) {  // 30 folders of 200 bytes
+    const std::string step(200, static_cast<char>('a' + depth % 26));
+    ASSERT_EQ(mkdirat(deep, step.c_str(), 0755), 0);
+    const int below = openat(deep, step.c_str(), O_DIRECTORY | O_RDONLY);
+    close(deep);
+    ASSERT_GE(below, 0);
+    deep = below;
+  }
+  const int batch = openat(deep, "nightly.bat", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(write(batch, "a /b=\"DEEP.DLG\"\r\n", 17), 17);
+  close(batch);
+
+  const int here = open(".", O_DIRECTORY | O_RDONLY);
+  ASSERT_EQ(fchdir(deep), 0);
+  support::RunOutcome outcome = support::runCommand(
+      {support::programPath("bkstart")}, ".",
+      {{"KESTREL_SCREEN", screenPath_}, {"TZ", "UTC"}, {"LD_PRELOAD", support::fakeClockLibrary()},
+       {"FAKETIME", kTenOClock}},
+      10);
+  ASSERT_EQ(fchdir(here), 0);
+  close(here);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  auto contentsAt = [&](const char* name) {
+    std::string bytes;
+    const int fd = openat(deep, name, O_RDONLY);
+    char buffer[256];
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    if (fd >= 0) close(fd);
+    return bytes;
+  };
+  EXPECT_EQ(contentsAt("BATSTART"), kTenOClockStamp);
+  EXPECT_EQ(contentsAt("ERRLIST.TMP"), "nightly.BAT\r\nDEEP.DLG\r\n");
+  close(deep);
 }
 
 TEST_F(BkstartTest, NoScreenToReadBackBehavesAsABlankPromptRow) {

@@ -368,7 +368,9 @@ class EverydayStartTest : public TerminalRunTest,
     return shown.erase(shown.find_last_not_of(' ') + 1);
   }
 
+  // A server of its own for each start: one just killed may still be going away.
   void startBash() {
+    server_ = "kestrel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++starts_);
     std::string path = support::programDirectory() + ":" + directory_ + ":/usr/bin:/bin";
     put("bashrc", "PS1='" + GetParam().ps1 + "'\n");
     tmux("new-session -d -x 80 -y 25 -c '" + directory_ + "' \"env -u KESTREL_SCREEN PATH=" +
@@ -404,6 +406,8 @@ class EverydayStartTest : public TerminalRunTest,
     put("nightly", "#!/bin/sh\nexec sh nightly.bat\n", true);
     put("OLD.DLG", "");
   }
+
+  int starts_ = 0;
 };
 
 TEST_P(EverydayStartTest, TheReportIsAboutTheBatchFileThatRanAndStaysWhole) {

@@ -1,3 +1,4 @@
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +144,29 @@ TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven)
   EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
   EXPECT_EQ(contents("elsewhere/ERRLIST.TMP"), std::nullopt);
   EXPECT_EQ(contents("elsewhere/BATSTART"), " 36000 \r\n");
+}
+
+// A script the shell reads from a pipe is never read by bkstart: every line of it is the
+// shell's, so the backups and the report all run.
+TEST_F(UnattendedRunTest, AScriptReadFromAPipeRunsWhole) {
+  put("nightly.bat", "bkstart\ntouch BACKUP-RAN\n: backup /b=\"B.LOG\"\nbkreport\ntouch BATCH-ENDED\n");
+  const std::vector<std::string> commands[] = {
+      {"/bin/sh", "-c", "cat nightly.bat | /bin/bash /dev/stdin"},
+      {"/bin/bash", "-c", "/bin/bash <(cat nightly.bat)"},
+      {"/bin/sh", "-c", "cat nightly.bat | /bin/sh"},
+      {"/bin/sh", "-c", "/bin/sh /dev/stdin < nightly.bat"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[2]);
+    put("ERRLIST.TMP", "OLD\r\n");
+    std::remove(path("BACKUP-RAN").c_str());
+    std::remove(path("BATCH-ENDED").c_str());
+    const std::string transcript = runUnattended(command);
+    EXPECT_TRUE(contents("BACKUP-RAN"));
+    EXPECT_TRUE(contents("BATCH-ENDED"));
+    EXPECT_NE(transcript.find("KESTREL Report"), std::string::npos) << transcript;
+    EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+  }
 }
 
 TEST_F(UnattendedRunTest, AShellWithoutAScriptChangesNothing) {

@@ -33,11 +33,12 @@ struct SpecialCase {
 std::vector<SpecialCase> specialCases() {
   const Expected old = listIs(kOldList);
   return {
-      // The stamp file that bkstart writes first: what cannot be created ends the run.
+      // The stamp file that bkstart writes first: anything but a file of the folder's
+      // own is not written, and ends the run.
       {"stamp", "bkstart", "BATSTART", S::kDirectory, old},
       {"stamp", "bkstart", "BATSTART", S::kFifo, old},
       {"stamp", "bkstart", "BATSTART", S::kSocket, old},
-      {"stamp", "bkstart", "BATSTART", S::kDevZero, listIs(kWholeList)},
+      {"stamp", "bkstart", "BATSTART", S::kDevZero, old},
       {"stamp", "bkstart", "BATSTART", S::kDevTty, old},
       {"stamp", "bkstart", "BATSTART", S::kDangling, old},
       {"stamp", "bkstart", "BATSTART", S::kLoop, old},
