@@ -118,6 +118,11 @@ void displayShowCursor() {
 
 bool displayWasReadBack() { return display().readBack; }
 
+bool displayPrintsPlainRows() {
+  const Display* shown = displayInUse().get();
+  return shown != nullptr && shown->changed && shown->output->printsPlainRows();
+}
+
 void soundDisplayTone() {
   Display& shown = display(ScreenUse::kReadAndWrite);
   ++shown.tonesQueued;

@@ -22,6 +22,8 @@ class DisplayOutput {
   virtual void cursorHidden() {}
   virtual void cursorShown() {}
   virtual void toneQueued() {}
+  // Whether the end prints the screen as plain rows, for a reader with no terminal.
+  virtual bool printsPlainRows() const { return false; }
   // The program ends: whatever the output still owes its viewer.
   virtual void finish(const ScreenImage& /*screen*/) {}
 };
