@@ -54,6 +54,8 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
 DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from,
                      uint32_t* position);                                // 42h
 DosStatus deviceInformation(uint16_t handle, uint16_t* information);     // 44h/00h
+// A file that is read-only, a directory or not there is not removed, as DOS refuses it.
+DosStatus deleteFile(const char* name);                                  // 41h
 
 // ---- Clock ----------------------------------------------------------------------
 
@@ -96,11 +98,11 @@ void displayPlaceCursor(uint8_t row, uint8_t column);
 bool displayHideCursor();
 void displayShowCursor();
 
-// The name of the batch file the host knows to be running, for a program that found no
-// screen to read back (call it after displayStart): at most `capacity` bytes copied
-// into `name`, not zero-ended; the count returned. 0 when the host knows none, and
-// always when a screen was read back.
-uint16_t runningBatchFileName(char* name, uint16_t capacity);
+// The path of the batch file the host knows to be running, for when the name the screen
+// shows opens no batch file (call it after displayStart): at most `capacity` bytes
+// copied into `path`, not zero-ended; the count returned. 0 when the host knows none,
+// and always where the screen alone decides.
+uint16_t runningBatchFilePath(char* path, uint16_t capacity);
 
 // ---- Keyboard break -------------------------------------------------------------
 
@@ -116,8 +118,10 @@ void discardKeyboardInput();
 // False when there is no memory for the queue of tones.
 bool queueTone();
 
-// Waits until the system clock (18.2 ticks a second) has advanced `ticks` times.
-void waitClockTicks(uint8_t ticks);
+// Waits until the system clock (18.2 ticks a second) has advanced `ticks` times, so that
+// the tone queued last is over when the program goes on; at once where the host gave it
+// no way to be heard.
+void waitForTone(uint8_t ticks);
 
 // ---- Report outcome -------------------------------------------------------------
 

@@ -18,7 +18,7 @@ struct Display {
   std::unique_ptr<DisplayOutput> output;
   bool cursorShown = true;
   bool changed = false;  // the output has been told of something
-  bool readBack = true;
+  DisplaySource source = DisplaySource::kNone;
   bool shellPromptFollows = false;
   unsigned tonesQueued = 0;
 };
@@ -37,7 +37,7 @@ std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
   display->use = use;
   display->screen = std::move(opened.screen);
   display->output = std::move(opened.output);
-  display->readBack = opened.readBack;
+  display->source = opened.source;
   display->shellPromptFollows = opened.shellPromptFollows;
   return display;
 }
@@ -116,17 +116,17 @@ void displayShowCursor() {
   shown.output->cursorShown();
 }
 
-bool displayWasReadBack() { return display().readBack; }
+bool displayIsScreenImageFile() { return display().source == DisplaySource::kScreenImageFile; }
 
 bool displayPrintsPlainRows() {
   const Display* shown = displayInUse().get();
   return shown != nullptr && shown->changed && shown->output->printsPlainRows();
 }
 
-void soundDisplayTone() {
+bool soundDisplayTone() {
   Display& shown = display(ScreenUse::kReadAndWrite);
   ++shown.tonesQueued;
-  shown.output->toneQueued();
+  return shown.output->toneQueued();
 }
 
 void finishDisplay() {
@@ -144,7 +144,8 @@ void finishDisplay() {
 
 void useScreenImageDisplayForTesting(ScreenImage image) {
   displayInUse() =
-      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(), true},
+      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(),
+                              DisplaySource::kScreenImageFile},
                 ScreenUse::kReadAndWrite);
 }
 

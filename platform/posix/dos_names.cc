@@ -391,5 +391,7 @@ void rememberCreatedFile(const HostName& host) {
   addEntry(&found->second, host.file, DT_UNKNOWN);
 }
 
+void forgetRemovedFile(const HostName& host) { listings().erase(host.directory); }
+
 }  // namespace platform
 }  // namespace kestrel

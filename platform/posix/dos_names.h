@@ -51,6 +51,9 @@ void forgetCurrentDirectory();
 // Makes a file just created findable without reading its directory again.
 void rememberCreatedFile(const HostName& host);
 
+// A file just removed is looked for afresh.
+void forgetRemovedFile(const HostName& host);
+
 }  // namespace platform
 }  // namespace kestrel
 

@@ -151,6 +151,12 @@ bool endsWriteShort(int error) {
          error == EWOULDBLOCK || error == EPIPE;
 }
 
+// DOS answers in 32 bits; a file longer than that must not wrap round to a short one.
+uint32_t positionDosCanSay(off_t position) {
+  constexpr off_t kLargest = 0xFFFFFFFF;
+  return static_cast<uint32_t>(position > kLargest ? kLargest : position);
+}
+
 int whenceOf(SeekFrom from) {
   switch (from) {
     case SeekFrom::kStart:
@@ -313,13 +319,13 @@ DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* p
     const off_t reached = (from == SeekFrom::kStart ? 0 : kept->position) + offset;
     if (reached < 0) return statusForErrno(EINVAL);
     kept->position = reached;
-    *position = static_cast<uint32_t>(reached);
+    *position = positionDosCanSay(reached);
     return DosStatus::success();
   }
   off_t reached = lseek(handle, offset, whenceOf(from));
   if (reached >= 0 && kept != nullptr) kept->position = reached;
   if (reached >= 0) {
-    *position = static_cast<uint32_t>(reached);
+    *position = positionDosCanSay(reached);
     return DosStatus::success();
   }
   if (errno == ESPIPE) return DosStatus::success();  // devices stay at 0, as under DOS
@@ -334,6 +340,22 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
   if (isDiskFile(info)) return DosStatus::success();  // drive A:, as far as anyone asks
   *information = kIsDevice;
   if (inputWaiting(handle, info)) *information |= kDeviceHasInput;
+  return DosStatus::success();
+}
+
+DosStatus deleteFile(const char* name) {
+  HostName host;
+  DosStatus resolved = resolveDosName(name, &host);
+  if (!resolved.ok()) return resolved;
+  const std::string path = host.path();
+  struct stat info;
+  if (retryInterrupted([&] { return lstat(path.c_str(), &info); }) != 0) {
+    return statusForErrno(errno);
+  }
+  if (S_ISDIR(info.st_mode) || isReadOnlyFile(info)) return DosStatus::dosError(kDosAccessDenied);
+  noteWrite();
+  if (unlink(path.c_str()) != 0) return statusForErrno(errno);
+  forgetRemovedFile(host);
   return DosStatus::success();
 }
 

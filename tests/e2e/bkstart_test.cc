@@ -129,6 +129,14 @@ TEST_F(BkstartTest, EachBatchLineAddsWhatThePathRuleFinds) {
       {"REM /b=\"A.DLG\" /b=\"B.DLG\"", "A.DLG"},
       {"echo /b=\"a path, with blanks\"", "a path, with blanks"},
       {"backup /b=\"\xE9t\xE9.dlg\"", "\xE9t\xE9.dlg"},
+      // Without its closing quote a path runs to the line's end, and the list goes on.
+      {"BACKUP /b=\"NIGHT.DLG", "NIGHT.DLG"},
+      {"BACKUP /b=\"NIGHT.DLG /V", "NIGHT.DLG /V"},
+      {"# logs go to /b=NIGHTLY.BLG", "IGHTLY.BLG"},
+      {"BACKUP /b=", ""},
+      {"BACKUP /b=\"", ""},
+      {"x/b=", ""},
+      {"BACKUP /b=\"LAST.DLG\"", "LAST.DLG"},
   };
   std::string batch, expected = "night.BAT\r\n";
   for (const auto& c : cases) {
@@ -138,15 +146,6 @@ TEST_F(BkstartTest, EachBatchLineAddsWhatThePathRuleFinds) {
   put("NIGHT.BAT", batch);
   runBkstart();
   EXPECT_EQ(contents("ERRLIST.TMP"), expected);
-}
-
-TEST_F(BkstartTest, ALineWithoutClosingQuoteEndsTheListAfterTheLinesBeforeIt) {
-  showPrompt("C:\\>night");
-  for (const std::string& bad : {"BACKUP /b=\"NIGHT.DLG"s, "BACKUP /b="s, "x/b=\""s}) {
-    put("NIGHT.BAT", "BACKUP /b=\"ONE.DLG\"\r\n" + bad + "\r\nBACKUP /b=\"TWO.DLG\"\r\n");
-    runBkstart();
-    EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\nONE.DLG\r\n") << bad;
-  }
 }
 
 TEST_F(BkstartTest, ABatchFileWithLineFeedLineEndsListsEveryLog) {
@@ -169,11 +168,15 @@ TEST_F(BkstartTest, BatchFilesWithoutLogsGiveTheNameAlone) {
   }
 }
 
-TEST_F(BkstartTest, ALineLongerThanTheLongestTextEndsTheList) {
+// A list cut short would read as a whole one, declaring every later log clean: a run
+// that fails once the list is begun leaves none.
+TEST_F(BkstartTest, ALineLongerThanTheLongestTextLeavesNoList) {
   showPrompt("C:\\>night");
+  put("ERRLIST.TMP", "OLD.BAT\r\n");
   put("night.bat", "a /b=\"ONE\"\r\n" + std::string(32751, 'x') + "\r\nb /b=\"TWO\"\r\n");
   runBkstart();
-  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\nONE\r\n");
+  EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
+  EXPECT_EQ(contents("ERRLIST.TMP"), std::nullopt);
 
   put("night.bat", "a /b=\"ONE\"\r\n" + std::string(32740, 'x') + " /b=\"T\"\r\n");
   runBkstart();
@@ -252,11 +255,15 @@ TEST_F(BkstartTest, ADriveInTheBatchNameMapsToItsDirectory) {
   EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
 }
 
-TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileNeverHang) {
+// What is not a disk file is never read as the batch file: it is as if the name did not
+// open, and an earlier list stays.
+TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileAreNotRead) {
   showPrompt("C:\\>night");
+  const std::string earlier = "OLD\r\n";
   ASSERT_EQ(mkfifo(path("NIGHT.BAT").c_str(), 0644), 0);
+  put("ERRLIST.TMP", earlier);
   runBkstart();
-  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a FIFO";
   ASSERT_EQ(unlink(path("NIGHT.BAT").c_str()), 0);
 
   int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -267,14 +274,19 @@ TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileNeverHang) {
   socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   runBkstart();
-  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a socket";
   close(listener);
   ASSERT_EQ(unlink(path("NIGHT.BAT").c_str()), 0);
 
   ASSERT_EQ(mkdir(path("NIGHT.BAT").c_str(), 0755), 0);
-  put("ERRLIST.TMP", "OLD\r\n");
   runBkstart();
-  EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a directory";
+  ASSERT_EQ(rmdir(path("NIGHT.BAT").c_str()), 0);
+
+  ASSERT_EQ(symlink("/dev/zero", path("NIGHT.BAT").c_str()), 0);
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a character device";
+  EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
 }
 
 TEST_F(BkstartTest, NoScreenToReadBackBehavesAsABlankPromptRow) {

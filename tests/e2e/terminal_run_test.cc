@@ -2,6 +2,7 @@
 // inside tmux, bkstart reads the echo back from the pane and bkreport draws into it,
 // on panes of every size.
 
+#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -330,6 +331,132 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneSize{30, 100, false}, PaneSize{30, 100, true}, PaneSize{50, 132, false},
                       PaneSize{50, 132, true}),
     nameOf);
+
+// However a person starts the batch file from an everyday bash prompt, the report is
+// about that batch file and not the one an earlier run left in the folder, and the next
+// prompt leaves it whole.
+struct EverydayPrompt {
+  const char* name;
+  std::string ps1;
+};
+
+void PrintTo(const EverydayPrompt& prompt, std::ostream* out) { *out << prompt.name; }
+
+std::string everydayPromptName(const ::testing::TestParamInfo<EverydayPrompt>& info) {
+  const char* names[] = {"BashDefault", "Dollar", "DriveC", "GreaterThan", "DirectoryGreaterThan"};
+  return names[info.index];
+}
+
+class EverydayStartTest : public TerminalRunTest,
+                          public ::testing::WithParamInterface<EverydayPrompt> {
+ protected:
+  // What bash shows for the prompt, trailing blanks left off.
+  std::string shownPrompt() const {
+    std::string shown = GetParam().ps1;
+    const passwd* user = getpwuid(geteuid());
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const std::string shortHost = std::string(host).substr(0, std::string(host).find('.'));
+    const std::pair<std::string, std::string> escapes[] = {
+        {"\\u", user != nullptr ? user->pw_name : ""}, {"\\h", shortHost}, {"\\w", "~"},
+        {"\\$", geteuid() == 0 ? "#" : "$"}, {"\\\\", "\\"}};
+    for (const auto& [escape, meaning] : escapes) {
+      for (size_t at; (at = shown.find(escape)) != std::string::npos;) {
+        shown.replace(at, escape.size(), meaning);
+      }
+    }
+    return shown.erase(shown.find_last_not_of(' ') + 1);
+  }
+
+  void startBash() {
+    std::string path = support::programDirectory() + ":" + directory_ + ":/usr/bin:/bin";
+    put("bashrc", "PS1='" + GetParam().ps1 + "'\n");
+    tmux("new-session -d -x 80 -y 25 -c '" + directory_ + "' \"env -u KESTREL_SCREEN PATH=" +
+         path + " LANG=C.UTF-8 HOME=" + directory_ + " bash --noprofile --rcfile " + directory_ +
+         "/bashrc -i\"");
+    ASSERT_TRUE(waitFor([&] { return lastRow() == shownPrompt(); })) << capture(false);
+  }
+
+  std::string lastRow() {
+    const std::vector<std::string> rows = rowsOf(capture(false));
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+      if (!row->empty()) return *row;
+    }
+    return "";
+  }
+
+  void putBatchFiles() {
+    const std::string body =
+        "bkstart\n"
+        "printf 'Cannot read /srv\\r\\n' > NAME.DLG\n"
+        ": > NAME.CLG\n"
+        "echo backup done > /dev/null /b=\"NAME.CLG\"\n"
+        "echo /b=\"NAME.DLG\" > /dev/null\n"
+        "bkreport\n"
+        "touch BATCH-ENDED\n";
+    auto named = [&](const std::string& stem) {
+      std::string text = "#!/bin/sh\n" + body;
+      for (size_t at; (at = text.find("NAME")) != std::string::npos;) text.replace(at, 4, stem);
+      return text;
+    };
+    put("nightly.bat", named("NIGHTLY"), true);
+    put("weekly", named("WEEKLY"), true);
+    put("nightly", "#!/bin/sh\nexec sh nightly.bat\n", true);
+    put("OLD.DLG", "");
+  }
+};
+
+TEST_P(EverydayStartTest, TheReportIsAboutTheBatchFileThatRanAndStaysWhole) {
+  putBatchFiles();
+  const bool screenNameOpens = std::string(GetParam().name) == "C:\\>";
+  const struct {
+    std::string typed;
+    std::string listedName;  // the first line of the list
+    std::string stem;        // of the title and the logs
+  } starts[] = {
+      {"sh nightly.bat", "nightly.bat", "NIGHTLY"},
+      {"bash nightly.bat", "nightly.bat", "NIGHTLY"},
+      {"./nightly.bat", "nightly.bat", "NIGHTLY"},
+      {"sh " + directory_ + "/nightly.bat", "nightly.bat", "NIGHTLY"},
+      {"sh weekly", "weekly.BAT", "WEEKLY"},
+      {"nightly", screenNameOpens ? "nightly.BAT" : "nightly.bat", "NIGHTLY"},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.typed);
+    put("ERRLIST.TMP", "OLD.BAT\r\nOLD.DLG\r\n");
+    unlink((directory_ + "/BATCH-ENDED").c_str());
+    startBash();
+    tmux("send-keys -t 0 '" + start.typed + "' Enter");
+    ASSERT_TRUE(
+        waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
+    ASSERT_TRUE(waitFor([&] { return lastRow() == shownPrompt(); })) << capture(false);
+
+    EXPECT_EQ(contents("ERRLIST.TMP"),
+              start.listedName + "\r\n" + start.stem + ".CLG\r\n" + start.stem + ".DLG\r\n");
+    const std::vector<std::string> rows = rowsOf(capture(false));
+    ASSERT_EQ(rows.size(), 25u);
+    const std::string title = "╔═══KESTREL Report for: " + start.stem + ".BAT";
+    EXPECT_EQ(rows[19].rfind(title, 0), 0u) << rows[19];
+    EXPECT_EQ(rows[20].rfind("║    *WARNING*  1 error log file contains a message.", 0), 0u)
+        << rows[20];
+    EXPECT_EQ(rows[21].rfind("║    Error files are of the form: " + start.stem +
+                                 ".?LG where ? is the drive letter.",
+                             0),
+              0u)
+        << rows[21];
+    EXPECT_EQ(rows[22], "╚" + repeated(25, "═") + "Total backup time:  0 Hours  0 Minutes" +
+                            repeated(15, "═") + "╝");
+    EXPECT_EQ(rows[23], shownPrompt());
+    tmux("kill-server 2>/dev/null");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, EverydayStartTest,
+    ::testing::Values(EverydayPrompt{"bash's default", "\\u@\\h:\\w\\$ "},
+                      EverydayPrompt{"$", "$ "}, EverydayPrompt{"C:\\>", "C:\\\\>"},
+                      EverydayPrompt{">", "> "}, EverydayPrompt{"\\w>", "\\w> "}),
+    everydayPromptName);
 
 }  // namespace
 }  // namespace e2e

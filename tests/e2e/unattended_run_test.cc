@@ -64,6 +64,8 @@ std::string listOf(const std::string& batchName) {
 
 bool installed(const std::string& program) { return access(program.c_str(), X_OK) == 0; }
 
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 TEST_F(UnattendedRunTest, EveryShellRunningTheScriptNamesTheBatchFile) {
   putBatchFile("nightly.bat");
   const std::vector<std::vector<std::string>> shells = {
@@ -86,23 +88,43 @@ TEST_F(UnattendedRunTest, EveryShellRunningTheScriptNamesTheBatchFile) {
   EXPECT_GE(tried, 3);  // sh, bash and dash are on every Debian system
 }
 
-TEST_F(UnattendedRunTest, TheNameIsTheOperandAsTheShellWasGivenIt) {
+// The list names the script by its file name alone, however the shell was given it; the
+// report's title and pattern are then those of that name.
+TEST_F(UnattendedRunTest, TheListNamesTheScriptWithoutItsDirectory) {
   putBatchFile("nightly.bat");
   const struct {
     std::vector<std::string> command;
     std::string firstLine;
   } cases[] = {
-      {{"/bin/bash", "./nightly.bat"}, "./nightly.bat"},
-      {{"./nightly.bat"}, "./nightly.bat"},  // by its shebang: the kernel starts /bin/sh
+      {{"/bin/bash", "./nightly.bat"}, "nightly.bat"},
+      {{"./nightly.bat"}, "nightly.bat"},  // by its shebang: the kernel starts /bin/sh
       {{"/bin/sh", "-e", "--", "nightly.bat"}, "nightly.bat"},
       {{"/bin/bash", "--norc", "-o", "errexit", "nightly.bat"}, "nightly.bat"},
+      {{"/bin/sh", path("nightly.bat")}, "nightly.bat"},
+      {{"/bin/sh", "../" + baseName(directory_) + "/nightly.bat"}, "nightly.bat"},
   };
   for (const auto& c : cases) {
     put("ERRLIST.TMP", "OLD\r\n");
     const std::string transcript = runUnattended(c.command);
-    EXPECT_EQ(contents("ERRLIST.TMP"), listOf(c.firstLine)) << c.command.back();
-    EXPECT_NE(transcript.find(kWarning), std::string::npos) << c.command.back() << transcript;
+    const std::string shown = c.command.back();
+    EXPECT_EQ(contents("ERRLIST.TMP"), listOf(c.firstLine)) << shown;
+    EXPECT_NE(transcript.find("for: NIGHTLY.BAT"), std::string::npos) << shown << transcript;
+    EXPECT_NE(transcript.find(kWarning), std::string::npos) << shown << transcript;
+    EXPECT_NE(transcript.find("of the form: NIGHTLY.?LG where"), std::string::npos)
+        << shown << transcript;
   }
+}
+
+// A script without an extension gets ".BAT", as a name typed at the prompt does, so the
+// report reaches its verdict.
+TEST_F(UnattendedRunTest, AScriptWithoutAnExtensionIsListedWithBat) {
+  putBatchFile("weekly");
+  put("ERRLIST.TMP", "OLD\r\n");
+  const std::string transcript = runUnattended({"/bin/sh", "weekly"});
+  EXPECT_EQ(contents("ERRLIST.TMP"), listOf("weekly.BAT"));
+  EXPECT_NE(transcript.find("for: WEEKLY.BAT"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(kWarning), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("of the form: WEEKLY.?LG where"), std::string::npos) << transcript;
 }
 
 TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven) {
@@ -112,7 +134,7 @@ TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven)
 
   // Started by its full name from another directory: that name still opens.
   runUnattended({"/bin/sh", path("nightly.bat")}, elsewhere);
-  EXPECT_EQ(contents("ERRLIST.TMP"), listOf(path("nightly.bat")));
+  EXPECT_EQ(contents("ERRLIST.TMP"), listOf("nightly.bat"));
 
   // Started by a name relative to a directory it then leaves: no list, as before.
   putBatchFile("away.bat", "cd elsewhere\n");

@@ -90,9 +90,9 @@ OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, S
 
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   DisplayChoice choice = chooseDisplay(environment);
-  const bool readBack = choice.source != DisplaySource::kNone;
+  const DisplaySource source = choice.source;
   OpenedDisplay opened = openChosen(std::move(choice), environment, use);
-  opened.readBack = readBack;
+  opened.source = source;
   return opened;
 }
 
