@@ -1,10 +1,10 @@
 # The Debian package: `cmake --build build --target package` makes
 # build/kestrel_<version>_<arch>.deb with the three programs, their manual pages, the
-# README and the example systemd files under /usr/share/doc/kestrel.
+# README, the example systemd files and alerting rules under /usr/share/doc/kestrel.
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES doc/examples/kestrel-backup.service doc/examples/kestrel-backup.timer
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  doc/examples/kestrel-alerts.yml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrel)

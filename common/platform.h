@@ -15,7 +15,8 @@ namespace platform {
 // Takes over whatever the host needs before the first step of a program runs.
 void beginProgram();
 
-// Ends the program with exit status 0. Open files are the caller's to close first.
+// Ends the program with exit status 0, or with the report's verdict where the host is
+// asked to pass it on (below). Open files are the caller's to close first.
 [[noreturn]] void endProgram();
 
 // ---- Files, at the level of the DOS handle functions ----------------------------
@@ -121,6 +122,24 @@ bool queueTone();
 // the tone queued last is over when the program goes on; at once where the host gave it
 // no way to be heard.
 void waitForTone(uint8_t ticks);
+
+// ---- Report outcome -------------------------------------------------------------
+
+// What the backup report finds, told as it goes, for a host that passes it on beyond
+// the screen (an exit status, monitoring); a host with no such use does nothing. The
+// report still ends through endProgram, from wherever it ends: what was told by then is
+// the outcome, and a verdict not told was not reached.
+void reportBegins();
+// The batch name as the box shows it: `length` bytes of code page 437.
+void reportBatchName(const char* name, uint16_t length);
+// The run's elapsed time as the report computed it; never told without a start time.
+void reportElapsedSeconds(int32_t seconds);
+// One entry of the list, before its log is looked for.
+void reportLogListed();
+// A listed log that holds a message: its path as listed (code page 437) and its size.
+void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes);
+// The verdict is written: every listed log has been looked at.
+void reportVerdictReached();
 
 // ---- Memory ---------------------------------------------------------------------
 

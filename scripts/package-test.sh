@@ -36,7 +36,8 @@ done
 for file in /usr/bin/bkscreen /usr/share/man/man1/bkstart.1 /usr/share/man/man1/bkreport.1 \
     /usr/share/man/man1/bkscreen.1 /usr/share/doc/kestrel/README.md \
     /usr/share/doc/kestrel/examples/kestrel-backup.service \
-    /usr/share/doc/kestrel/examples/kestrel-backup.timer; do
+    /usr/share/doc/kestrel/examples/kestrel-backup.timer \
+    /usr/share/doc/kestrel/examples/kestrel-alerts.yml; do
   [ -e "$file" ] || fail "the package installed no $file"
 done
 

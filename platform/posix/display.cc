@@ -118,6 +118,11 @@ void displayShowCursor() {
 
 bool displayIsScreenImageFile() { return display().source == DisplaySource::kScreenImageFile; }
 
+bool displayPrintsPlainRows() {
+  const Display* shown = displayInUse().get();
+  return shown != nullptr && shown->changed && shown->output->printsPlainRows();
+}
+
 bool soundDisplayTone() {
   Display& shown = display(ScreenUse::kReadAndWrite);
   ++shown.tonesQueued;

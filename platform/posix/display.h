@@ -11,6 +11,9 @@ namespace platform {
 // nothing, so a program that only read the screen leaves everything as it found it.
 void finishDisplay();
 
+// Whether finishDisplay is to print the screen as plain rows (on standard output).
+bool displayPrintsPlainRows();
+
 // Whether the display in use (chosen now if none is yet) is a screen image file.
 bool displayIsScreenImageFile();
 

@@ -48,6 +48,9 @@ TEST(InformationRequestTest, UsageSaysWhatEachProgramDoes) {
   EXPECT_NE(start.find("ERRLIST.TMP"), std::string::npos);
   EXPECT_EQ(report.rfind("Usage: bkreport [-h | --help | --version]\n", 0), 0u);
   EXPECT_NE(report.find("last command"), std::string::npos);
+  EXPECT_NE(report.find("KESTREL_EXIT_STATUS=1"), std::string::npos);
+  EXPECT_NE(report.find("KESTREL_METRICS_DIR=DIR"), std::string::npos);
+  EXPECT_EQ(start.find("KESTREL_EXIT_STATUS"), std::string::npos);
   EXPECT_NE(report.find("See bkreport(1).\n"), std::string::npos);
 }
 

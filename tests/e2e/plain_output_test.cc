@@ -117,7 +117,8 @@ class PlainOutputTest : public ::testing::Test {
   std::string directory_;
 };
 
-// The transcript's rows: the box, first to last, trailing blanks left off.
+// The transcript's rows: the box, first to last, trailing blanks left off, then the
+// log that holds a message.
 void expectTheReportsRows(const std::string& text, const std::string& lineEnd) {
   std::vector<std::string> rows;
   for (size_t at = 0; at < text.size();) {
@@ -126,13 +127,14 @@ void expectTheReportsRows(const std::string& text, const std::string& lineEnd) {
     rows.push_back(text.substr(at, end - at));
     at = end + lineEnd.size();
   }
-  ASSERT_EQ(rows.size(), 4u) << text;
+  ASSERT_EQ(rows.size(), 5u) << text;
   EXPECT_EQ(rows[0].rfind("╔═══KESTREL Report for: NIGHTLY.BAT═══", 0), 0u) << rows[0];
   EXPECT_EQ(rows[1].rfind("║    *WARNING*  1 error log file contains a message.   ", 0), 0u)
       << rows[1];
   EXPECT_EQ(rows[2].rfind("║    Error files are of the form: NIGHTLY.?LG where ? is", 0), 0u)
       << rows[2];
   EXPECT_NE(rows[3].find("═Total backup time: "), std::string::npos) << rows[3];
+  EXPECT_EQ(rows[4], "NIGHTLY.CLG: 18 bytes");
 }
 
 TEST_F(PlainOutputTest, ADumbTerminalGetsTheReportWithoutAnEscapeByte) {

@@ -17,6 +17,7 @@ class TranscriptOutput : public DisplayOutput {
 
   // A reader that went away costs the transcript, not the program's end.
   void finish(const ScreenImage& screen) override { writeAllTo(fd_, transcriptOf(screen)); }
+  bool printsPlainRows() const override { return true; }
 
  private:
   int fd_;
