@@ -11,7 +11,7 @@ build=$(cd "${1:?usage: package-lint.sh BUILD-DIRECTORY}" && pwd)
 
 if ! command -v lintian >/dev/null || ! command -v dpkg >/dev/null; then
   if [ "${CI:-}" = true ]; then
-    echo "FAILED: lintian is not installed (scripts/install-dependencies.sh installs it)"
+    echo "FAILED: no lintian or no dpkg (scripts/install-dependencies.sh installs lintian)"
     exit 1
   fi
   echo "skipped: checking the package needs lintian and dpkg"

@@ -4,8 +4,9 @@
 # TMPDIR, never in the machine's own system. dpkg there keeps its database, its lock and
 # its log in the scratch root; the database starts as a copy of the machine's (less any
 # kestrel of its own), so the package's dependencies are checked against what the
-# machine really has. Runs as any user; a killed run leaves nothing installed. Skipped,
-# with status 77, without dpkg.
+# machine really has. Runs as any user. Nothing outside the scratch folder changes, so a
+# killed run leaves nothing installed, and the folder goes at any end the shell sees.
+# Skipped, with status 77, without dpkg.
 set -euo pipefail
 build=$(cd "${1:?usage: package-test.sh BUILD-DIRECTORY}" && pwd)
 
@@ -27,10 +28,21 @@ fail() { echo "FAILED: $*"; exit 1; }
 root="$scratch/root"
 admin="$root/var/lib/dpkg"
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers" "$scratch/work"
-# Every package of the machine with an empty list of files: dpkg weighs the dependencies
-# against them, and no file of theirs stands in the scratch root.
-awk -v RS= -v ORS='\n\n' '!/^Package: kestrel\n/' "${DPKG_ADMINDIR:-/var/lib/dpkg}/status" \
-  > "$admin/status"
+# Every package on the machine, as installed, with an empty list of files: dpkg weighs
+# the dependencies against them, and no file of theirs stands in the scratch root. Even
+# one that the machine's dpkg is working on this moment counts as installed, with no
+# trigger waiting, so that dpkg here never runs a script of the machine's packages.
+awk -v RS= -v FS='\n' -v ORS='\n\n' '
+  /^Package: kestrel\n/ || /\nStatus: [^\n]*(not-installed|config-files)/ { next }
+  {
+    stanza = ""
+    for (i = 1; i <= NF; i++) {
+      if ($i ~ /^Triggers-(Pending|Awaited):/) continue
+      if ($i ~ /^Status:/) $i = "Status: install ok installed"
+      stanza = stanza (i > 1 ? "\n" : "") $i
+    }
+    print stanza
+  }' "${DPKG_ADMINDIR:-/var/lib/dpkg}/status" > "$admin/status"
 dpkg-query --admindir="$admin" -W -f='${binary:Package}\n' | while read -r name; do
   : > "$admin/info/$name.list"
 done
