@@ -27,7 +27,8 @@ the report goes to standard output.
 .
 bkscreen makes, prints and draws the screen images that the programs
 can use instead of the screen.]])
-# The debugging information stays in the build, and the notes go (InstallProgram.cmake).
+# Stripped: the debugging information stays in the build, and .comment and .note go
+# as well (InstallProgram.cmake).
 set(CPACK_STRIP_FILES ON)
 # The dependencies are read off the programs: the C library for bkstart and bkreport
 # (they carry their C++ runtime), libpng and zlib and the C++ runtime for bkscreen.
