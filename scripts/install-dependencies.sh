@@ -5,13 +5,14 @@ set -euo pipefail
 
 # console-data: the VGA console font that bkscreen png draws with. dosbox: runs the DOS
 # programs for their tests. clang, libclang-rt-14-dev: the libFuzzer targets of fuzz/.
-# dpkg-dev: the Debian package's dependencies. zsh, busybox, mksh, ksh: the shells an
-# unattended run is tried under, besides sh, bash and dash. strace: the fault tests.
+# dpkg-dev: the Debian package's dependencies; lintian: the package's check. zsh,
+# busybox, mksh, ksh: the shells an unattended run is tried under, besides sh, bash and
+# dash. strace: the fault tests.
 # moreutils: chronic, which the exit status is tried with. prometheus (for promtool) and
 # prometheus-node-exporter: the metrics file and the example alerting rules.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
-  zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev zsh busybox mksh ksh strace
-  moreutils prometheus prometheus-node-exporter)
+  zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev lintian zsh busybox mksh ksh
+  strace moreutils prometheus prometheus-node-exporter)
 # Installed where systemd runs, these two would start listening as services (and again at
 # every boot); the tests run the binaries themselves, on 127.0.0.1, and skip without them.
 services=(prometheus prometheus-node-exporter)
