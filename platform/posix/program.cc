@@ -1,10 +1,13 @@
 #include <signal.h>
 #include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "common/platform.h"
 #include "platform/posix/display.h"
 #include "platform/posix/information_request.h"
 #include "platform/posix/keyboard.h"
+#include "platform/posix/pass_on_outcome.h"
 
 namespace kestrel {
 namespace platform {
@@ -21,8 +24,10 @@ void beginProgram() {
 // work. Nothing of the program's own is left for it: no stdio stream is used, the
 // files are closed, and the statics it destroys only hold memory and descriptors.
 void endProgram() {
+  const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
-  exit(0);
+  exit(passOnReportOutcome(reportOutcome(), ProgramEndContext{currentVariables(), plainRows,
+                                                              STDOUT_FILENO, time(nullptr)}));
 }
 
 }  // namespace platform
