@@ -6,7 +6,8 @@ set -euo pipefail
 # console-data: the VGA console font that bkscreen png draws with. dosbox: runs the DOS
 # programs for their tests. clang, libclang-rt-14-dev: the libFuzzer targets of fuzz/.
 # dpkg-dev: the Debian package's dependencies. zsh, busybox, mksh, ksh: the shells an
-# unattended run is tried under, besides sh, bash and dash. strace: the fault tests.
+# unattended run is tried under, besides sh, bash and dash. strace: the fault tests, on
+# Linux and beside DOSBox's.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
   zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev zsh busybox mksh ksh strace)
 missing=()
