@@ -105,5 +105,10 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
   return status;
 }
 
+DosStatus deleteFile(const char* name) {
+  Registers registers{0x4100, 0, 0, nearAddress(name)};
+  return callDosFunction(registers);
+}
+
 }  // namespace platform
 }  // namespace kestrel

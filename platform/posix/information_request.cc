@@ -21,11 +21,14 @@ constexpr ProgramUse kUses[] = {
      "lists in ERRLIST.TMP every error log that the batch file names with /b=\"path\".\n"},
     {"bkreport",
      "The last command of a backup batch file: draws the report box with the time since\n"
-     "bkstart ran, and tells whether any error log listed in ERRLIST.TMP holds a message.\n"},
+     "bkstart ran, and tells whether any error log listed in ERRLIST.TMP holds a message.\n"
+     "KESTREL_EXIT_STATUS=1 makes the exit status the verdict: 0 all empty, 1 a log holds\n"
+     "a message, 2 no verdict. KESTREL_METRICS_DIR=DIR writes DIR/kestrel_<batch>.prom\n"
+     "for node exporter's textfile collector.\n"},
 };
 
 std::string usageOf(std::string_view programName) {
-  std::string usage = "Usage: " + std::string(programName) + " [--help | --version]\n";
+  std::string usage = "Usage: " + std::string(programName) + " [-h | --help | --version]\n";
   for (const ProgramUse& use : kUses) {
     if (use.name == programName) usage += use.purpose;
   }
@@ -74,7 +77,7 @@ void writeAll(const std::string& text) {
 InformationRequest informationRequestOf(std::string_view commandLine) {
   const std::vector<std::string_view> arguments = argumentsOf(commandLine);
   for (size_t i = 1; i < arguments.size(); ++i) {  // the program's name first
-    if (arguments[i] == "--help") return InformationRequest::kUsage;
+    if (arguments[i] == "--help" || arguments[i] == "-h") return InformationRequest::kUsage;
     if (arguments[i] == "--version") return InformationRequest::kVersion;
   }
   return InformationRequest::kNone;
@@ -92,10 +95,21 @@ std::string answerTo(InformationRequest request, std::string_view programName) {
   return "";
 }
 
+// The name the program was started by: through the loader, or a link of another name,
+// the executable's own name would not be the command the person typed.
+std::string nameInvoked(std::string_view commandLine) {
+  const std::vector<std::string_view> arguments = argumentsOf(commandLine);
+  if (!arguments.empty() && !baseName(arguments[0]).empty()) {
+    return std::string(baseName(arguments[0]));
+  }
+  return executableBaseName("/proc/self/exe");
+}
+
 void answerInformationRequest() {
-  const InformationRequest request = informationRequestOf(ownCommandLine());
+  const std::string commandLine = ownCommandLine();
+  const InformationRequest request = informationRequestOf(commandLine);
   if (request == InformationRequest::kNone) return;
-  writeAll(answerTo(request, executableBaseName("/proc/self/exe")));
+  writeAll(answerTo(request, nameInvoked(commandLine)));
   _exit(0);
 }
 

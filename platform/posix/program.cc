@@ -1,10 +1,12 @@
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "common/platform.h"
 #include "platform/posix/display.h"
 #include "platform/posix/information_request.h"
 #include "platform/posix/keyboard.h"
+#include "platform/posix/pass_on_outcome.h"
 
 namespace kestrel {
 namespace platform {
@@ -18,8 +20,10 @@ void beginProgram() {
 }
 
 void endProgram() {
+  const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
-  _exit(0);
+  _exit(passOnReportOutcome(reportOutcome(), ProgramEndContext{currentVariables(), plainRows,
+                                                               STDOUT_FILENO, time(nullptr)}));
 }
 
 }  // namespace platform

@@ -54,7 +54,9 @@ OpenedDisplay onTerminal(int fd, const Environment& environment, const ScreenIma
   ScreenImage screen =
       readBack ? windowOf(window, *readBack) : blankWindowAtReportedCursor(window, fd);
   TerminalRenderer renderer(window, glyphSetOfLocale(environment.variables));
-  return OpenedDisplay{std::move(screen), terminalOutput(fd, std::move(renderer))};
+  OpenedDisplay opened{std::move(screen), terminalOutput(fd, std::move(renderer))};
+  opened.shellPromptFollows = true;
+  return opened;
 }
 
 OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, ScreenUse use) {
@@ -70,7 +72,9 @@ OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, S
   switch (choice.source) {
     case DisplaySource::kVirtualConsole:
       if (std::unique_ptr<DisplayOutput> console = virtualConsoleOutput(environment.terminals)) {
-        return OpenedDisplay{standInOnConsole(choice.image), std::move(console)};
+        OpenedDisplay opened{standInOnConsole(choice.image), std::move(console)};
+        opened.shellPromptFollows = true;
+        return opened;
       }
       return onTerminal(fd, environment, &choice.image);
     case DisplaySource::kTmux:
@@ -86,9 +90,9 @@ OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, S
 
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   DisplayChoice choice = chooseDisplay(environment);
-  const bool readBack = choice.source != DisplaySource::kNone;
+  const DisplaySource source = choice.source;
   OpenedDisplay opened = openChosen(std::move(choice), environment, use);
-  opened.readBack = readBack;
+  opened.source = source;
   return opened;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/platform.h"
+#include "platform/posix/screen/choice.h"
 #include "platform/posix/screen/output.h"
 #include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/screen_image.h"
@@ -14,7 +15,9 @@ namespace platform {
 struct OpenedDisplay {
   ScreenImage screen;  // as the program finds it
   std::unique_ptr<DisplayOutput> output;
-  bool readBack = false;  // a screen was read back; else the cells are blanks
+  DisplaySource source = DisplaySource::kNone;  // kNone: the cells are blanks
+  // Drawn over a live shell, whose next prompt comes where the cursor ends.
+  bool shellPromptFollows = false;
 };
 
 // The display in the order screen readback looks for it: the screen image file

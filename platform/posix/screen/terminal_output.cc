@@ -33,9 +33,10 @@ class TerminalOutput : public DisplayOutput {
   void cursorHidden() override { renderer_.hideCursor(&pending_); }
   void cursorShown() override { renderer_.showCursor(&pending_); }
 
-  void toneQueued() override {
+  bool toneQueued() override {
     renderer_.ringBell(&pending_);
     flush();
+    return true;
   }
 
   void finish(const ScreenImage& screen) override {

@@ -79,11 +79,12 @@ class VirtualConsoleOutput : public DisplayOutput {
     writeAllAt(screenFd_, bytes, sizeof bytes, kVirtualConsoleCursorOffset);
   }
 
-  void toneQueued() override {
+  bool toneQueued() override {
     const int fd = open(consoleTerminal_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return true;
     ioctl(fd, KDMKTONE, kToneArgument);
     close(fd);
+    return true;
   }
 
  private:
