@@ -343,6 +343,7 @@ TEST_P(DosFaultSweepTest, EveryFailureEndsQuietlyAndLeavesTheWorkFilesOldAbsentO
 
   const std::vector<FileOperation> operations = fileOperationsOf(record);
   const bool compare = linuxCanCompare();
+  if (!compare && getenv("CI") != nullptr) ADD_FAILURE() << "needs strace and libfaketime to compare";
   LinuxResult linuxRecord;
   std::vector<TracedCall> linuxCalls;
   if (compare) {
@@ -369,7 +370,10 @@ TEST_P(DosFaultSweepTest, EveryFailureEndsQuietlyAndLeavesTheWorkFilesOldAbsentO
       });
 
   std::ostringstream table;
-  table << run.name << ": " << record.size() << " calls, " << injections.size() << " injections";
+  const size_t compared = static_cast<size_t>(
+      std::count_if(comparisons.begin(), comparisons.end(), [](const std::string& c) { return !c.empty(); }));
+  table << run.name << ": " << record.size() << " calls, " << injections.size() << " injections, "
+        << compared << " of them made on Linux too";
   std::map<std::string, int> tally;
   for (size_t at = 0; at < injections.size(); ++at) {
     const Injection& injection = injections[at];
