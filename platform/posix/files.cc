@@ -96,6 +96,17 @@ DosStatus refusalToWrite(const struct stat& info) {
   return DosStatus::success();
 }
 
+// The host file a name means, as it stands: a link is looked at, not followed.
+DosStatus findUnfollowed(const char* name, HostName* host, struct stat* info) {
+  DosStatus resolved = resolveDosName(name, host);
+  if (!resolved.ok()) return resolved;
+  const std::string path = host->path();
+  if (retryInterrupted([&] { return lstat(path.c_str(), info); }) != 0) {
+    return statusForErrno(errno);
+  }
+  return DosStatus::success();
+}
+
 // What was opened is checked again: it may have been swapped since it was looked at.
 DosStatus handleForWriting(int descriptor, uint16_t* handle) {
   if (descriptor < 0) {
@@ -222,16 +233,12 @@ DosStatus openForReading(const char* name, uint16_t* handle) {
 DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   if (access == Access::kReadOnly) return openForReading(name, handle);
   HostName host;
-  DosStatus resolved = resolveDosName(name, &host);
-  if (!resolved.ok()) return resolved;
-  const std::string path = host.path();
   struct stat info;
-  if (retryInterrupted([&] { return lstat(path.c_str(), &info); }) != 0) {
-    return statusForErrno(errno);
-  }
+  DosStatus found = findUnfollowed(name, &host, &info);
+  if (!found.ok()) return found;
   DosStatus refused = refusalToWrite(info);
   if (!refused.ok()) return refused;
-  return handleForWriting(openHost(path, O_WRONLY | kWriteFlags), handle);
+  return handleForWriting(openHost(host.path(), O_WRONLY | kWriteFlags), handle);
 }
 
 DosStatus createFile(const char* name, uint16_t* handle) {
@@ -355,16 +362,12 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
 
 DosStatus deleteFile(const char* name) {
   HostName host;
-  DosStatus resolved = resolveDosName(name, &host);
-  if (!resolved.ok()) return resolved;
-  const std::string path = host.path();
   struct stat info;
-  if (retryInterrupted([&] { return lstat(path.c_str(), &info); }) != 0) {
-    return statusForErrno(errno);
-  }
+  DosStatus found = findUnfollowed(name, &host, &info);
+  if (!found.ok()) return found;
   if (S_ISDIR(info.st_mode) || isReadOnlyFile(info)) return DosStatus::dosError(kDosAccessDenied);
   noteWrite();
-  if (unlink(path.c_str()) != 0) return statusForErrno(errno);
+  if (unlink(host.path().c_str()) != 0) return statusForErrno(errno);
   forgetRemovedFile(host);
   return DosStatus::success();
 }
