@@ -23,7 +23,7 @@ void beginProgram();
 
 // How one DOS call ended. A failed call carries either DOS's error number (the
 // extended error where DOS has one) or the code of the critical error that was
-// answered with "ignore" while the call ran.
+// answered, with Fail or Ignore, while the call ran.
 struct DosStatus {
   enum Kind : uint8_t { kOk, kDosError, kCriticalError };
   Kind kind;

@@ -7,7 +7,7 @@ set -euo pipefail
 # programs for their tests. clang, libclang-rt-14-dev: the libFuzzer targets of fuzz/.
 # dpkg-dev: the Debian package's dependencies; lintian: the package's check. zsh,
 # busybox, mksh, ksh: the shells an unattended run is tried under, besides sh, bash and
-# dash. strace: the fault tests.
+# dash. strace: the fault tests, on Linux and beside DOSBox's.
 # moreutils: chronic, which the exit status is tried with. prometheus (for promtool) and
 # prometheus-node-exporter: the metrics file and the example alerting rules.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev

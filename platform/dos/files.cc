@@ -31,7 +31,8 @@ uint16_t extendedError() {
   return error;
 }
 
-// A critical error answered with "ignore" fails the call even when DOS reports success.
+// A noted critical error fails the call even when DOS reports success, as it does
+// after Ignore, the only answer DOS 2 and some errors allow.
 DosStatus callDosFunction(Registers& registers) {
   criticalErrorNoted = 0;
   bool failed = callDos(registers);
