@@ -141,13 +141,15 @@ FileError openDiskOutput(TextFile& file, const DosName& name) {
     failure = dosCall(platform::seekHandle(file.handle, 0, platform::SeekFrom::kStart, &position));
   }
   uint16_t written = 0;
+  bool emptied = false;  // perhaps: DOS 2 can only ignore a critical error, and goes on
   if (failure == FileError::kNone) {
+    emptied = true;
     failure = dosCall(platform::writeHandle(file.handle, file.block, 0, &written));
   }
   if (failure != FileError::kNone) {
     (void)platform::closeHandle(file.handle);
-    // A failed open leaves no file behind that was not there before it.
-    if (created) (void)platform::deleteFile(name.bytes);
+    // A failed open leaves behind no file that it made, nor one it may have emptied.
+    if (created || emptied) (void)platform::deleteFile(name.bytes);
   }
   return failure;
 }
