@@ -1,10 +1,14 @@
 // The hot operations of the shared services, each on its own.
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,7 @@
 #include "common/field_template.h"
 #include "common/number_text.h"
 #include "platform/posix/display_testing.h"
+#include "platform/posix/dos_names.h"
 #include "platform/posix/screen/screen_image.h"
 #include "common/real.h"
 #include "common/text.h"
@@ -26,12 +31,16 @@ constexpr int16_t kFile = 1;
 char inputDirectory[] = "/tmp/kestrel-bench-XXXXXX";
 bool inputDirectoryMade = false;
 
+// The benchmarks' own directory, made the current one.
+void enterInputDirectory() {
+  if (inputDirectoryMade) return;
+  if (mkdtemp(inputDirectory) == nullptr || chdir(inputDirectory) != 0) abort();
+  inputDirectoryMade = true;
+}
+
 // A batch-like file of `lines` lines of 60 bytes, in a directory of its own.
 void writeInputFile(int lines) {
-  if (!inputDirectoryMade) {
-    if (mkdtemp(inputDirectory) == nullptr || chdir(inputDirectory) != 0) abort();
-    inputDirectoryMade = true;
-  }
+  enterInputDirectory();
   std::ofstream out("INPUT.TXT", std::ios::binary);
   const std::string line = "backup c:\\data a: /s /b=\"C:\\LOGS\\NIGHTLY.CLG\" /v /x /y /z\r\n";
   for (int i = 0; i < lines; ++i) out << line;
@@ -104,6 +113,54 @@ void BM_TypicalRunArithmetic(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypicalRunArithmetic);
+
+// Renamed for every iteration of every repetition: the resolver keeps a listing for
+// each directory name it has seen.
+int bigDirectoryRound = 0;
+
+// A long list of logs in one big directory: every name resolved, the directory's
+// listing read for the first. Each iteration renames the directory, so that it is a
+// directory not read yet; the listings read stay in memory, hence the few iterations.
+void BM_ResolveNamesInBigDirectory(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  enterInputDirectory();
+  std::string directory = "big" + std::to_string(bigDirectoryRound);
+  if (mkdir(directory.c_str(), 0755) != 0) abort();
+  std::vector<std::string> hostNames;
+  for (int i = 0; i < files; ++i) {
+    char host[32];
+    snprintf(host, sizeof host, "file%06d.dat", i);
+    int descriptor = open((directory + "/" + host).c_str(), O_CREAT | O_WRONLY, 0644);
+    if (descriptor < 0) abort();
+    close(descriptor);
+    hostNames.push_back(host);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int round = ++bigDirectoryRound;
+    const std::string renamed = "big" + std::to_string(round);
+    if (rename(directory.c_str(), renamed.c_str()) != 0) abort();
+    directory = renamed;
+    std::vector<std::string> dosNames;
+    for (int i = 0; i < files; ++i) {
+      char dos[40];
+      snprintf(dos, sizeof dos, "BIG%d\\FILE%06d.DAT", round, i);
+      dosNames.push_back(dos);
+    }
+    state.ResumeTiming();
+    for (int i = 0; i < files; ++i) {
+      platform::HostName host;
+      if (!platform::resolveDosName(dosNames[i].c_str(), &host).ok() ||
+          host.file != hostNames[static_cast<size_t>(i)]) {
+        abort();
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * files);
+  for (const std::string& host : hostNames) (void)unlink((directory + "/" + host).c_str());
+  (void)rmdir(directory.c_str());
+}
+BENCHMARK(BM_ResolveNamesInBigDirectory)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void neverBreak(void*) {}
 

@@ -57,6 +57,7 @@ FileError computeElapsedTime(ReportState& report) {
   RETURN_IF_FAILED(closeFile(report.files, kStampFile));
   int32_t nowSeconds = roundToInteger(secondsSinceMidnight(), report.held);
   report.elapsed = elapsedTimeSince(toNumber(stampText.view()), nowSeconds, report.held);
+  platform::reportElapsedSeconds(report.elapsed.seconds);
   return FileError::kNone;
 }
 
@@ -88,6 +89,7 @@ void runBackupReport() {
   report.openContext = OpenContext::kNone;
   report.elapsed = ElapsedTime{};
   report.logCount = 0;
+  platform::reportBegins();
   report.console = takeOverConsole(ProgramEnd{endOnBreak, &report});
   ReportStep step = ReportStep::kElapsedTime;
   while (step != ReportStep::kEnd) {

@@ -18,6 +18,7 @@ ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held) 
   int32_t elapsedSeconds = roundToInteger(nowSeconds - stamp, held);
 
   ElapsedTime elapsed;
+  elapsed.seconds = elapsedSeconds;
   elapsed.span = splitIntoHoursAndMinutes(elapsedSeconds);
   int32_t hours = elapsed.span.hours;
   elapsed.hoursLabel = hours > 1 || hours == 0 ? TextView("Hours") : TextView("Hour");

@@ -13,6 +13,7 @@
 namespace kestrel {
 
 struct ElapsedTime {
+  int32_t seconds;
   HoursAndMinutes span;
   TextView hoursLabel;
   TextView minutesLabel;

@@ -88,14 +88,19 @@ TEST(ElapsedTimeTest, StampJustBelowAHalfRoundsAsTheX87Does) {
   expectElapsed(stamp, 6 * 3600 + 31, {6, 0, "Hours", "Minutes"});
 }
 
+// The store holds -2147483648, the x87's integer indefinite, and the steps go on from
+// it: -596524 hours (rounded down), and the 2752 s above them make 46 minutes.
 TEST(ElapsedTimeTest, DifferenceBeyondThirtyTwoBitsIsHeldAndTheStepsGoOn) {
   const Real stamps[] = {real("1e30"), real("-1e30"), kTwoTo127};
   for (Real stamp : stamps) {
+    const std::string shown = testing::PrintToString(stamp);
     HeldFailure held{FileError::kNone};
     ElapsedTime elapsed = elapsedTimeSince(stamp, 100, held);
-    EXPECT_EQ(held.code, FileError::kOverflow) << testing::PrintToString(stamp);
-    EXPECT_GE(elapsed.span.minutes, 0);
-    EXPECT_LE(elapsed.span.minutes, 60);
+    EXPECT_EQ(held.code, FileError::kOverflow) << shown;
+    EXPECT_EQ(elapsed.span.hours, -596524) << shown;
+    EXPECT_EQ(elapsed.span.minutes, 46) << shown;
+    EXPECT_EQ(str(elapsed.hoursLabel), "Hour") << shown;
+    EXPECT_EQ(str(elapsed.minutesLabel), "Minutes") << shown;
   }
 }
 

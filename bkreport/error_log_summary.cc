@@ -2,6 +2,8 @@
 
 #include "bkreport/report_screen.h"
 #include "common/field_template.h"
+#include "common/platform.h"
+#include "common/real.h"
 
 namespace kestrel {
 
@@ -10,6 +12,7 @@ FileError readBatchName(ReportState& report) {
   RETURN_IF_FAILED(openForInput(report.files, kListFile, "ERRLIST.TMP"));
   ASSIGN_OR_RETURN(report.batchName, readLine(report.files, kListFile));
   upperCase(report.batchName);
+  platform::reportBatchName(report.batchName.view().data, report.batchName.length());
   ASSIGN_OR_RETURN(int16_t dot, findText(1, report.batchName.view(), "."));
   ASSIGN_OR_RETURN(TextView stem, leftPart(report.batchName.view(), static_cast<int16_t>(dot - 1)));
   ASSIGN_OR_RETURN(report.logPattern, Text::copyOf(stem));
@@ -25,10 +28,15 @@ FileError checkNextLog(ReportState& report, bool& listEnded) {
   ASSIGN_OR_RETURN(listEnded, atEndOfFile(report.files, kListFile));
   if (listEnded) return FileError::kNone;
   ASSIGN_OR_RETURN(Text path, readLine(report.files, kListFile));
+  platform::reportLogListed();
   RETURN_IF_FAILED(openForInput(report.files, kLogFile, path.view()));
   ASSIGN_OR_RETURN(Real size, sizeOf(report.files, kLogFile));
   // Whatever a log holds, a byte in it is a message.
-  if (size > 0) ++report.logCount;
+  if (size > 0) {
+    ++report.logCount;
+    platform::reportLogWithMessage(path.view().data, path.length(),
+                                   static_cast<uint32_t>(wholeInRange(size)));
+  }
   return closeFile(report.files, kLogFile);
 }
 
@@ -70,7 +78,9 @@ FileError writeVerdict(ReportState& report) {
   } else {
     RETURN_IF_FAILED(writeWarning(report));
   }
-  return setColors(console, kBrightWhite, kBlack);
+  RETURN_IF_FAILED(setColors(console, kBrightWhite, kBlack));
+  platform::reportVerdictReached();
+  return FileError::kNone;
 }
 
 }  // namespace kestrel

@@ -9,14 +9,31 @@ namespace kestrel {
 namespace {
 
 constexpr int16_t kLastPromptColumn = 78;  // the shell's last two columns never count
+constexpr char kStampFileName[] = "batstart";
+constexpr char kErrorListFileName[] = "ErrList.tmp";
+
+// A disk file: a device (a FIFO, a terminal, the shell's own input) is never read as
+// the batch file, for what it gives is not the batch file's lines and may never end.
+FileError openBatchFile(FileService& files, TextView name) {
+  RETURN_IF_FAILED(openForInput(files, kBatchFile, name));
+  Result<bool> disk = isDiskFile(files, kBatchFile);
+  if (disk.ok() && disk.value) return FileError::kNone;
+  (void)closeFile(files, kBatchFile);
+  return disk.ok() ? FileError::kFileNotFound : disk.error;
+}
+
+bool isDirectorySeparator(uint8_t byte) { return byte == '/' || byte == '\\'; }
 
 }  // namespace
 
-FileError recordStartStamp(FileService& files, HeldFailure& held) {
+FileError recordStartStamp(FileService& files, HeldFailure& held, StartProgress& progress) {
   int32_t stamp = roundToInteger(secondsSinceMidnight(), held);
-  RETURN_IF_FAILED(openForOutput(files, kStampFile, "batstart"));
+  RETURN_IF_FAILED(openForOutput(files, kStampFile, kStampFileName));
+  progress.unfinishedFile = kStampFileName;
   RETURN_IF_FAILED(writeNumber(files, kStampFile, stamp));
-  return closeAll(files);
+  RETURN_IF_FAILED(closeAll(files));
+  progress.unfinishedFile = TextView();
+  return FileError::kNone;
 }
 
 Result<Text> findBatchFileName(const TextScreen& screen) {
@@ -34,23 +51,50 @@ Result<Text> findBatchFileName(const TextScreen& screen) {
   return name;
 }
 
+Result<Text> listedNameOf(TextView path) {
+  uint16_t start = path.length;
+  while (start > 0 && !isDirectorySeparator(path.at(static_cast<uint16_t>(start - 1)))) --start;
+  TextView file(path.data + start, static_cast<uint16_t>(path.length - start));
+  ASSIGN_OR_RETURN(Text name, Text::copyOf(file));
+  ASSIGN_OR_RETURN(int16_t dot, findText(1, file, "."));
+  if (dot == 0) RETURN_IF_FAILED(name.append(".BAT"));
+  return name;
+}
+
+Result<Text> openRunningBatchFile(FileService& files, const TextScreen& screen) {
+  Result<Text> shown = findBatchFileName(screen);
+  FileError failure = shown.error;
+  if (shown.ok()) {
+    failure = openBatchFile(files, shown.value.view());
+    if (failure == FileError::kNone) return shown;
+  }
+  char known[kMaxNameLength];
+  TextView path(known, platform::runningBatchFilePath(known, kMaxNameLength));
+  if (path.length > 0 && openBatchFile(files, path) == FileError::kNone) {
+    return listedNameOf(path);
+  }
+  return failure;
+}
+
 Result<LogPathMatch> findLogPath(TextView line) {
   ASSIGN_OR_RETURN(int16_t option, findText(1, line, "/b="));
   if (option == 0) return LogPathMatch{false, TextView()};
   // The byte behind "/b=" is taken to be the opening quote and is skipped unseen.
   int16_t start = static_cast<int16_t>(option + 4);
   ASSIGN_OR_RETURN(int16_t quote, findText(start, line, "\""));
+  // Without its closing quote the path runs to the line's end: ending the list here
+  // would leave every later log unchecked.
+  if (quote == 0) {
+    ASSIGN_OR_RETURN(TextView rest, tailFrom(line, start));
+    return LogPathMatch{true, rest};
+  }
   ASSIGN_OR_RETURN(TextView path, slice(line, start, static_cast<int16_t>(quote - start)));
   return LogPathMatch{true, path};
 }
 
-FileError writeErrorList(FileService& files, TextView batchFileName) {
-  RETURN_IF_FAILED(openForInput(files, kBatchFile, batchFileName));
-  return writeErrorListOfOpenBatchFile(files, batchFileName);
-}
-
-FileError writeErrorListOfOpenBatchFile(FileService& files, TextView batchFileName) {
-  RETURN_IF_FAILED(openForOutput(files, kErrorListFile, "ErrList.tmp"));
+FileError writeErrorList(FileService& files, TextView batchFileName, StartProgress& progress) {
+  RETURN_IF_FAILED(openForOutput(files, kErrorListFile, kErrorListFileName));
+  progress.unfinishedFile = kErrorListFileName;
   RETURN_IF_FAILED(writeLine(files, kErrorListFile, batchFileName));
   for (;;) {
     ASSIGN_OR_RETURN(bool ended, atEndOfFile(files, kBatchFile));
@@ -60,49 +104,50 @@ FileError writeErrorListOfOpenBatchFile(FileService& files, TextView batchFileNa
     ASSIGN_OR_RETURN(LogPathMatch match, findLogPath(line.view()));
     if (match.found) RETURN_IF_FAILED(writeLine(files, kErrorListFile, match.path));
   }
-  return closeAll(files);
+  RETURN_IF_FAILED(closeAll(files));
+  progress.unfinishedFile = TextView();
+  return FileError::kNone;
 }
 
-FileError recordStart(FileService& files, HeldFailure& held, StartStep& step) {
-  step = StartStep::kStartStamp;
-  RETURN_IF_FAILED(recordStartStamp(files, held));
-  step = StartStep::kBatchFileName;
+FileError recordStart(FileService& files, HeldFailure& held, StartProgress& progress) {
+  progress.step = StartStep::kStartStamp;
+  RETURN_IF_FAILED(recordStartStamp(files, held, progress));
+  progress.step = StartStep::kBatchFileName;
   // The screen is looked at only once the stamp is on disk.
   TextScreen screen = takeOverScreen(platform::ScreenUse::kReadOnly);
-  ASSIGN_OR_RETURN(Text batchFileName, findBatchFileName(screen));
-  step = StartStep::kErrorList;
-  // With no screen to read back, the host may still know the batch file; a name of its
-  // that does not open leaves the run as the blank prompt row makes it.
-  char known[kMaxNameLength];
-  TextView knownName(known, platform::runningBatchFileName(known, kMaxNameLength));
-  if (knownName.length > 0 &&
-      openForInput(files, kBatchFile, knownName) == FileError::kNone) {
-    return writeErrorListOfOpenBatchFile(files, knownName);
-  }
-  return writeErrorList(files, batchFileName.view());
+  ASSIGN_OR_RETURN(Text batchFileName, openRunningBatchFile(files, screen));
+  progress.step = StartStep::kErrorList;
+  return writeErrorList(files, batchFileName.view(), progress);
 }
 
 namespace {
 
-[[noreturn]] void endRecorder(void* files) {
-  (void)closeAll(*static_cast<FileService*>(files));
+struct StartRecorder {
+  FileService files;
+  StartProgress progress;
+};
+
+[[noreturn]] void endRecorder(void* recorder) {
+  StartRecorder& run = *static_cast<StartRecorder*>(recorder);
+  (void)closeAll(run.files);
+  if (run.progress.unfinishedFile.length > 0) (void)removeFile(run.progress.unfinishedFile);
   platform::endProgram();
 }
 
 }  // namespace
 
 void runStartRecorder() {
-  FileService files;
+  StartRecorder run;
+  run.progress = StartProgress{StartStep::kStartStamp, TextView()};
   HeldFailure held{FileError::kNone};
-  StartStep step = StartStep::kStartStamp;
-  FileError failure = held.report(recordStart(files, held, step));
+  FileError failure = held.report(recordStart(run.files, held, run.progress));
   // The handler ends the program quietly on every code it is given; the codes that
   // never reach it are shown.
   if (isFatal(failure)) {
-    Console console = takeOverConsole(ProgramEnd{endRecorder, &files});
-    writeFatalMessage(console, failure, static_cast<uint16_t>(step));
+    Console console = takeOverConsole(ProgramEnd{endRecorder, &run});
+    writeFatalMessage(console, failure, static_cast<uint16_t>(run.progress.step));
   }
-  endRecorder(&files);
+  endRecorder(&run);
 }
 
 }  // namespace kestrel

@@ -1,9 +1,9 @@
 #ifndef KESTREL_BKSTART_START_RECORDER_H_
 #define KESTREL_BKSTART_START_RECORDER_H_
 
-// The start recorder: stamps the start time into "batstart", reads the name of the
-// running batch file from the screen (or has it from the host, where no screen could be
-// read back) and lists the error logs that batch file names.
+// The start recorder: stamps the start time into "batstart", finds the running batch
+// file (by the name the screen shows, else by what the host knows of it) and lists the
+// error logs that batch file names.
 
 #include "common/real.h"
 #include "common/failure.h"
@@ -17,10 +17,29 @@ constexpr int16_t kStampFile = 1;
 constexpr int16_t kBatchFile = 1;
 constexpr int16_t kErrorListFile = 2;
 
-FileError recordStartStamp(FileService& files, HeldFailure& held);
+enum class StartStep : uint8_t { kStartStamp = 1, kBatchFileName, kErrorList };
+
+// How far a run got: the step under way, and the work file it has begun and not yet
+// completed, which the end removes, so that no half-written file reads as a whole one.
+struct StartProgress {
+  StartStep step;
+  TextView unfinishedFile;  // empty when there is none
+};
+
+FileError recordStartStamp(FileService& files, HeldFailure& held, StartProgress& progress);
 
 // The text behind the first ">" of the row above the cursor, with ".BAT" appended.
 Result<Text> findBatchFileName(const TextScreen& screen);
+
+// The name the list gives a batch file that the host named by its path: the file name
+// without its directory, with ".BAT" behind it when it holds no ".", as a typed name
+// gets it.
+Result<Text> listedNameOf(TextView path);
+
+// Opens the running batch file as kBatchFile: the one the screen names, when that opens
+// as a disk file; else the one the host knows to be running. Gives the name the list
+// starts with; when neither opens, the screen's failure.
+Result<Text> openRunningBatchFile(FileService& files, const TextScreen& screen);
 
 // What one batch-file line adds to the error list.
 struct LogPathMatch {
@@ -29,15 +48,11 @@ struct LogPathMatch {
 };
 Result<LogPathMatch> findLogPath(TextView line);
 
-FileError writeErrorList(FileService& files, TextView batchFileName);
+// Lists the logs of the batch file open as kBatchFile, under `batchFileName`.
+FileError writeErrorList(FileService& files, TextView batchFileName, StartProgress& progress);
 
-// The same for a batch file already open as kBatchFile.
-FileError writeErrorListOfOpenBatchFile(FileService& files, TextView batchFileName);
-
-enum class StartStep : uint8_t { kStartStamp = 1, kBatchFileName, kErrorList };
-
-// All three steps; the first failure stops them and is returned, with its step.
-FileError recordStart(FileService& files, HeldFailure& held, StartStep& step);
+// All three steps; the first failure stops them and is returned.
+FileError recordStart(FileService& files, HeldFailure& held, StartProgress& progress);
 
 // The whole program: every failure ends it quietly, with every file closed.
 [[noreturn]] void runStartRecorder();

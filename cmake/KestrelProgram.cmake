@@ -7,13 +7,15 @@ function(kestrel_program name)
   add_library(${name}_logic STATIC ${logic_sources})
   target_include_directories(${name}_logic PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name}_logic PRIVATE ${KESTREL_NEUTRAL_FLAGS})
+  kestrel_harden(${name}_logic)
   set_property(GLOBAL APPEND PROPERTY KESTREL_NEUTRAL_SOURCES ${logic_sources})
 
   add_executable(${name} ${name}_main.cc)
   target_compile_options(${name} PRIVATE ${KESTREL_NEUTRAL_FLAGS})
   target_link_libraries(${name} PRIVATE ${name}_logic kestrel_core kestrel_posix)
+  kestrel_harden(${name})
   # The C++ runtime is linked in: loading it would cost more than the whole run.
   # The C library stays shared, so a preloaded library still reaches the clock.
   target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  kestrel_install_program(${name})
 endfunction()

@@ -123,7 +123,7 @@ void endLine(Console& console) {
 FileError beep(Console& console) {
   (void)console;
   if (!platform::queueTone()) return FileError::kOutOfMemory;
-  platform::waitClockTicks(kClockTicksAfterBeep);
+  platform::waitForTone(kClockTicksAfterBeep);
   return FileError::kNone;
 }
 

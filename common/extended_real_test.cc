@@ -39,6 +39,8 @@ TEST(ExtendedRealTest, SumsRoundToNearestWithHalvesToEven) {
   EXPECT_EQ(kTwoTo64 + Real(5) - kTwoTo64, Real(4));        // just below three halves
   expectBits(kTwoTo64 - Real(1), 0x403E, ~0ull);            // one bit cancels
   EXPECT_EQ(kTwoTo64 - Real(1) / Real(4), kTwoTo64);        // below the last place
+  // 1 - (2^-65 + 2^-128): a half below 1 but for the last bit, which shifts out sticky.
+  expectBits(Real(1) - bits(0x3FBE, (1ull << 63) | 1), 0x3FFE, ~0ull);
 }
 
 TEST(ExtendedRealTest, ProductsAndQuotientsRoundOnce) {
@@ -55,6 +57,8 @@ TEST(ExtendedRealTest, TinyResultsAreDenormalized) {
   expectBits(kSmallestDenormal / Real(2), 0x0000, 0);       // a half: to even, zero
   expectBits(kSmallestDenormal * Real(3) / Real(2), 0x0000, 2);  // a half: to even, two
   expectBits(-kSmallestDenormal / Real(4), 0x8000, 0);      // the sign stays
+  // Just above a half once denormalized: the remainder's one bit is in the top word.
+  expectBits(bits(0x0001, 0xC000000000000002ull) / Real(3), 0x0000, 0x4000000000000001ull);
   EXPECT_EQ(bits(0x0000, 1ull << 62) * Real(2), kSmallestNormal);
   EXPECT_EQ(kSmallestNormal - bits(0x0000, 1ull << 62), bits(0x0000, 1ull << 62));
 }
@@ -75,6 +79,7 @@ TEST(ExtendedRealTest, ExceptionsGiveTheMaskedAnswers) {
 
 TEST(ExtendedRealTest, ZerosKeepTheirSignsAsTheX87Does) {
   expectBits(Real(5) - Real(5), 0x0000, 0);
+  expectBits(Real(-5) + Real(5), 0x0000, 0);  // whichever operand comes first
   expectBits(-Real(0) + -Real(0), 0x8000, 0);
   expectBits(-Real(0) + Real(0), 0x0000, 0);
   expectBits(Real(-2) * Real(0), 0x8000, 0);

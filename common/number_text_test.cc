@@ -34,6 +34,7 @@ TEST(NumberTextTest, OtherNumbersKeepFifteenSignificantDigits) {
   EXPECT_EQ(format(real("1234567890123456")), " 1.23456789012346E+15 ");
   EXPECT_EQ(format(Real(2) / Real(3)), " .666666666666667 ");
   EXPECT_EQ(format(real("1e-20")), " 1E-20 ");
+  EXPECT_EQ(format(real("1.23456789012345e-5")), " 1.23456789012345E-05 ");  // an exponent of two digits
 }
 
 TEST(NumberTextTest, ValuesWithoutDigitsFail) {

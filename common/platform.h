@@ -15,14 +15,15 @@ namespace platform {
 // Takes over whatever the host needs before the first step of a program runs.
 void beginProgram();
 
-// Ends the program with exit status 0. Open files are the caller's to close first.
+// Ends the program with exit status 0, or with the report's verdict where the host is
+// asked to pass it on (below). Open files are the caller's to close first.
 [[noreturn]] void endProgram();
 
 // ---- Files, at the level of the DOS handle functions ----------------------------
 
 // How one DOS call ended. A failed call carries either DOS's error number (the
 // extended error where DOS has one) or the code of the critical error that was
-// answered with "ignore" while the call ran.
+// answered, with Fail or Ignore, while the call ran.
 struct DosStatus {
   enum Kind : uint8_t { kOk, kDosError, kCriticalError };
   Kind kind;
@@ -53,6 +54,8 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
 DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from,
                      uint32_t* position);                                // 42h
 DosStatus deviceInformation(uint16_t handle, uint16_t* information);     // 44h/00h
+// A file that is read-only, a directory or not there is not removed, as DOS refuses it.
+DosStatus deleteFile(const char* name);                                  // 41h
 
 // ---- Clock ----------------------------------------------------------------------
 
@@ -95,11 +98,11 @@ void displayPlaceCursor(uint8_t row, uint8_t column);
 bool displayHideCursor();
 void displayShowCursor();
 
-// The name of the batch file the host knows to be running, for a program that found no
-// screen to read back (call it after displayStart): at most `capacity` bytes copied
-// into `name`, not zero-ended; the count returned. 0 when the host knows none, and
-// always when a screen was read back.
-uint16_t runningBatchFileName(char* name, uint16_t capacity);
+// The path of the batch file the host knows to be running, for when the name the screen
+// shows opens no batch file (call it after displayStart): at most `capacity` bytes
+// copied into `path`, not zero-ended; the count returned. 0 when the host knows none,
+// and always where the screen alone decides.
+uint16_t runningBatchFilePath(char* path, uint16_t capacity);
 
 // ---- Keyboard break -------------------------------------------------------------
 
@@ -115,8 +118,28 @@ void discardKeyboardInput();
 // False when there is no memory for the queue of tones.
 bool queueTone();
 
-// Waits until the system clock (18.2 ticks a second) has advanced `ticks` times.
-void waitClockTicks(uint8_t ticks);
+// Waits until the system clock (18.2 ticks a second) has advanced `ticks` times, so that
+// the tone queued last is over when the program goes on; at once where the host gave it
+// no way to be heard.
+void waitForTone(uint8_t ticks);
+
+// ---- Report outcome -------------------------------------------------------------
+
+// What the backup report finds, told as it goes, for a host that passes it on beyond
+// the screen (an exit status, monitoring); a host with no such use does nothing. The
+// report still ends through endProgram, from wherever it ends: what was told by then is
+// the outcome, and a verdict not told was not reached.
+void reportBegins();
+// The batch name as the box shows it: `length` bytes of code page 437.
+void reportBatchName(const char* name, uint16_t length);
+// The run's elapsed time as the report computed it; never told without a start time.
+void reportElapsedSeconds(int32_t seconds);
+// One entry of the list, before its log is looked for.
+void reportLogListed();
+// A listed log that holds a message: its path as listed (code page 437) and its size.
+void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes);
+// The verdict is written: every listed log has been looked at.
+void reportVerdictReached();
 
 // ---- Memory ---------------------------------------------------------------------
 

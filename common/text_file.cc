@@ -132,9 +132,8 @@ FileError openDiskInput(TextFile& file, const DosName& name) {
 FileError openDiskOutput(TextFile& file, const DosName& name) {
   FileError failure =
       dosCall(platform::openFile(name.bytes, platform::Access::kWriteOnly, &file.handle));
-  if (failure == FileError::kFileNotFound) {
-    failure = dosCall(platform::createFile(name.bytes, &file.handle));
-  }
+  const bool created = failure == FileError::kFileNotFound;
+  if (created) failure = dosCall(platform::createFile(name.bytes, &file.handle));
   RETURN_IF_FAILED(failure);
   failure = learnKind(file);
   uint32_t position = 0;
@@ -142,10 +141,16 @@ FileError openDiskOutput(TextFile& file, const DosName& name) {
     failure = dosCall(platform::seekHandle(file.handle, 0, platform::SeekFrom::kStart, &position));
   }
   uint16_t written = 0;
+  bool emptied = false;  // perhaps: DOS 2 can only ignore a critical error, and goes on
   if (failure == FileError::kNone) {
+    emptied = true;
     failure = dosCall(platform::writeHandle(file.handle, file.block, 0, &written));
   }
-  if (failure != FileError::kNone) (void)platform::closeHandle(file.handle);
+  if (failure != FileError::kNone) {
+    (void)platform::closeHandle(file.handle);
+    // A failed open leaves behind no file that it made, nor one it may have emptied.
+    if (created || emptied) (void)platform::deleteFile(name.bytes);
+  }
   return failure;
 }
 
@@ -205,6 +210,13 @@ Result<uint32_t> seek(TextFile& file, int32_t offset, platform::SeekFrom from) {
 
 }  // namespace
 
+FileError removeFile(TextView name) {
+  DosName dosName;
+  RETURN_IF_FAILED(makeDosName(name, dosName));
+  if (namesServiceDevice(dosName)) return FileError::kNone;
+  return dosCall(platform::deleteFile(dosName.bytes));
+}
+
 FileError openForInput(FileService& files, int16_t number, TextView name) {
   return open(files, number, name, true);
 }
@@ -259,7 +271,15 @@ Result<Real> sizeOf(FileService& files, int16_t number) {
   ASSIGN_OR_RETURN(uint32_t length, seek(*file, 0, platform::SeekFrom::kEnd));
   ASSIGN_OR_RETURN(uint32_t back, seek(*file, static_cast<int32_t>(noted), platform::SeekFrom::kStart));
   (void)back;
-  return Real(static_cast<int32_t>(length));
+  // Taken as signed, a length of 2 GiB or more would read as no bytes at all.
+  constexpr uint32_t kLongestSize = 0x7FFFFFFF;
+  return Real(static_cast<int32_t>(length > kLongestSize ? kLongestSize : length));
+}
+
+Result<bool> isDiskFile(FileService& files, int16_t number) {
+  TextFile* file = findOpen(files, number);
+  if (file == nullptr) return FileError::kBadFileNumber;
+  return file->kind == FileKind::kDisk;
 }
 
 FileError writeLine(FileService& files, int16_t number, TextView text) {

@@ -34,8 +34,11 @@ enum class LineEnds : uint8_t { kCarriageReturn, kCarriageReturnOrLineFeed };
 Result<Text> readLine(FileService& files, int16_t number,
                       LineEnds ends = LineEnds::kCarriageReturn);
 Result<bool> atEndOfFile(FileService& files, int16_t number);
-// The length from the file system, as a signed 32-bit number.
+// The length from the file system, as a signed 32-bit number: a file too long for one
+// gives the largest.
 Result<Real> sizeOf(FileService& files, int16_t number);
+// A file on a disk, not a device.
+Result<bool> isDiskFile(FileService& files, int16_t number);
 
 FileError writeLine(FileService& files, int16_t number, TextView text);
 FileError writeNumber(FileService& files, int16_t number, Real value);
@@ -44,6 +47,9 @@ FileError writeNumber(FileService& files, int16_t number, Real value);
 FileError closeFile(FileService& files, int16_t number);
 // Closes every file, the newest first; reports the first failure after closing the rest.
 FileError closeAll(FileService& files);
+
+// Removes a closed file by name; a device of the service's own has nothing to remove.
+FileError removeFile(TextView name);
 
 // Byte access for readers that take an input file apart themselves.
 constexpr int16_t kNoDataLeft = -1;

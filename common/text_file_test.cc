@@ -61,7 +61,7 @@ class TextFileTest : public platform::ScratchDirectoryTest {
 };
 
 TEST_F(TextFileTest, ReadLineSplitsAtCarriageReturnsAndStopsAtEndOfData) {
-  const std::string block127(127, 'a');
+  const std::string blockLessOne(kBlockSize - 1, 'a');
   const struct {
     std::string bytes;
     std::vector<std::string> lines;
@@ -75,9 +75,9 @@ TEST_F(TextFileTest, ReadLineSplitsAtCarriageReturnsAndStopsAtEndOfData) {
       {"abc\x1A" "def\r\n", {"abc"}},
       {"\x1A" "abc", {}},
       {"a\tb\0c\r\n"s, {"a\tb\0c"s}},  // tab and NUL are data
-      {block127 + "\r\nb", {block127, "b"}},           // CR ends one block, LF starts the next
-      {block127 + "\rb\r\n", {block127, "b"}},         // a CR without LF ends the line too
-      {std::string(128, 'x') + "\r\n", {std::string(128, 'x')}},
+      {blockLessOne + "\r\nb", {blockLessOne, "b"}},    // CR ends one block, LF starts the next
+      {blockLessOne + "\rb\r\n", {blockLessOne, "b"}},  // a CR without LF ends the line too
+      {std::string(kBlockSize, 'x') + "\r\n", {std::string(kBlockSize, 'x')}},
       {std::string(300, 'y'), {std::string(300, 'y')}},
       {"one\r\ntwo\n\r\n\r\nlast", {"one", "two\n", "", "last"}},
   };
@@ -139,7 +139,10 @@ TEST_F(TextFileTest, WritingPutsOutExactBytesWithLineEnds) {
 TEST_F(TextFileTest, LinesOfEveryLengthGoOutWhole) {
   ASSERT_EQ(openForOutput(files_, 2, "LINES"), FileError::kNone);
   std::string expected;
-  for (size_t length : {125u, 126u, 127u, 128u, 300u, 32750u}) {
+  // Around the longest line whose line end still fits the block.
+  const size_t lengths[] = {kBlockSize - 3u, kBlockSize - 2u, kBlockSize - 1u, kBlockSize,
+                            300, 32750};
+  for (size_t length : lengths) {
     const std::string line(length, static_cast<char>('a' + length % 26));
     EXPECT_EQ(writeLine(files_, 2, view(line)), FileError::kNone) << length;
     expected += line + "\r\n";
@@ -277,7 +280,8 @@ TEST_F(ReadItemTest, ItemsEndAtCommasAndLineEndsUnlessQuoted) {
       {"\"a\x1A" "b\"", {"a\x1A" "b"}},  // inside quotes 1Ah is data
       {"ab\x1A" "cd", {"ab"}},
       {"\"q\"\x1A" "cd", {"q"}},
-      {std::string(127, 'x') + "\r\ny", {std::string(127, 'x'), "y"}},  // LF in the next block
+      {std::string(kBlockSize - 1, 'x') + "\r\ny",  // LF in the next block
+       {std::string(kBlockSize - 1, 'x'), "y"}},
       {std::string(300, 'z') + ",1", {std::string(300, 'z'), "1"}},
   };
   for (const auto& c : cases) {

@@ -37,14 +37,15 @@ void checkLogPath(TextView line) {
   // The byte behind "/b=" is skipped as the opening quote.
   size_t start = option + 4;
   size_t quote = start <= bytes.size() ? bytes.find('"', start) : std::string::npos;
-  if (quote == std::string::npos) {
-    check(match.error == FileError::kArgumentOutOfRange, "an unclosed path fails with 5");
-    return;
-  }
-  check(match.ok() && match.value.found, "a closed path is found");
+  check(match.ok() && match.value.found, "a path is found behind every option");
   TextView path = match.value.path;
   check(liesInside(path, line), "a path lies inside its line");
   check(asString(path).find('"') == std::string::npos, "a path holds no quote");
+  if (quote == std::string::npos) {
+    const std::string rest = start < bytes.size() ? bytes.substr(start) : std::string();
+    check(asString(path) == rest, "an unclosed path runs to the line's end");
+    return;
+  }
   check(asString(path) == bytes.substr(start, quote - start), "the path runs up to the quote");
 }
 

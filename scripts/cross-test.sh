@@ -14,15 +14,29 @@ have_tools() {
     [ -f /usr/src/googletest/CMakeLists.txt ]
 }
 
-if ! have_tools && [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-  echo "installing: ${packages[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${packages[@]}" \
-      libgtest-dev libgmock-dev; } >/dev/null 2>&1 || true
+why=""
+if ! have_tools; then
+  if [ "$(id -u)" -ne 0 ]; then
+    why="installing them needs root"
+  elif ! command -v apt-get >/dev/null; then
+    why="there is no apt-get to install them with"
+  else
+    echo "installing: ${packages[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    # Another apt at work holds the lock for a while: wait for it rather than fail.
+    apt=(apt-get -o DPkg::Lock::Timeout=600 -qq)
+    log=$(mktemp)
+    if ! { "${apt[@]}" update && "${apt[@]}" install -y --no-install-recommends \
+        "${packages[@]}" libgtest-dev libgmock-dev; } >"$log" 2>&1; then
+      cat "$log" >&2
+      why="apt-get could not install them (its output is above)"
+    fi
+    rm -f "$log"
+  fi
 fi
 if ! have_tools; then
   echo "cross test skipped: it needs ${packages[*]} and the GoogleTest sources" \
-    "(/usr/src/googletest, from libgtest-dev)" >&2
+    "(/usr/src/googletest, from libgtest-dev); ${why:-they are not all there}" >&2
   exit 0
 fi
 

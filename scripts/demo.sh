@@ -12,8 +12,11 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: $0 [--all-empty]" >&2; exit 2 ;;
 esac
+echo "== Checking the Debian packages the build needs"
 scripts/install-dependencies.sh
-scripts/build.sh build >/dev/null
+echo "== Building the programs into build/ (about a minute the first time)"
+scripts/build.sh build | sed -u 's/^/   /'
+echo
 
 run=$(mktemp -d /tmp/kestrel-demo.XXXXXX)
 mkdir -p "$run/work" "$run/drive-c" "$run/drive-d"

@@ -5,15 +5,32 @@ set -euo pipefail
 
 # console-data: the VGA console font that bkscreen png draws with. dosbox: runs the DOS
 # programs for their tests. clang, libclang-rt-14-dev: the libFuzzer targets of fuzz/.
-# dpkg-dev: the Debian package's dependencies. zsh, busybox, mksh, ksh: the shells an
-# unattended run is tried under, besides sh, bash and dash. strace: the fault tests.
+# dpkg-dev: the Debian package's dependencies; lintian: the package's check. zsh,
+# busybox, mksh, ksh: the shells an unattended run is tried under, besides sh, bash and
+# dash. strace: the fault tests, on Linux and beside DOSBox's.
+# moreutils: chronic, which the exit status is tried with. prometheus (for promtool) and
+# prometheus-node-exporter: the metrics file and the example alerting rules.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
-  zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev zsh busybox mksh ksh strace)
+  zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev lintian zsh busybox mksh ksh
+  strace moreutils prometheus prometheus-node-exporter)
+# Installed where systemd runs, these two would start listening as services (and again at
+# every boot); the tests run the binaries themselves, on 127.0.0.1, and skip without them.
+services=(prometheus prometheus-node-exporter)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
+if [ -d /run/systemd/system ]; then
+  kept=()
+  for package in "${missing[@]}"; do
+    case " ${services[*]} " in
+      *" $package "*) echo "not installing $package: it would start a service here" >&2 ;;
+      *) kept+=("$package") ;;
+    esac
+  done
+  missing=("${kept[@]}")
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -22,5 +39,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another apt at work holds the lock for a while: wait for it rather than fail.
+apt-get -o DPkg::Lock::Timeout=600 update -qq
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -8,6 +8,15 @@ cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
 jobs=$(nproc)
 
+# Every test's scratch folder lies in one of this run's own, which goes with the run
+# however it ends that the shell sees: a test killed half way leaves nothing behind.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-tests.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+export TMPDIR=$scratch
+
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 

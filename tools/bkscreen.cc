@@ -48,6 +48,7 @@ constexpr Command kCommands[] = {
 void printUsage(FILE* to) {
   fprintf(to, "usage:\n");
   for (const Command& command : kCommands) fprintf(to, "  bkscreen %s\n", command.usage);
+  fprintf(to, "  bkscreen --help | --version\n");
   fprintf(to,
           "Rows and columns count from 1. TEXT is UTF-8, shown in code page 437; \\xHH puts\n"
           "the code HH itself. show draws the image in colour on the terminal, the cursor in\n"
@@ -244,8 +245,12 @@ int runPng(const Arguments& arguments) {
 
 int run(const Arguments& arguments) {
   if (arguments.empty()) return badArguments("no command given");
-  if (arguments[0] == "--help" || arguments[0] == "help") {
+  if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
     printUsage(stdout);
+    return 0;
+  }
+  if (arguments[0] == "--version") {
+    printf("bkscreen (KESTREL) %s\n", KESTREL_VERSION);
     return 0;
   }
   for (const Command& command : kCommands) {

@@ -150,6 +150,18 @@ TEST_F(BkscreenTest, RefusesBadArgumentsWithUsage) {
   }
 }
 
+TEST_F(BkscreenTest, AnswersHelpAndVersionAsTheProgramsDo) {
+  for (const char* help : {"--help", "-h"}) {
+    const ToolRun run = bkscreen({help});
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_EQ(run.output.rfind("usage:\n  bkscreen make OUT", 0), 0u) << help << run.output;
+    EXPECT_EQ(run.errors, "") << help;
+  }
+  const ToolRun version = bkscreen({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "bkscreen (KESTREL) " KESTREL_VERSION "\n");
+}
+
 TEST_F(BkscreenTest, FailsWhenAFileCannotBeUsed) {
   std::ofstream(path("junk.img")) << "not a screen";
   const std::vector<std::vector<std::string>> cases = {

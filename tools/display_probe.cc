@@ -2,7 +2,7 @@
 // so that tests can watch what reaches a real terminal, a file or standard output.
 //
 //   display_probe STEP...   with the steps
-//     move ROW COL | colors FG BG | write TEXT | line | beep | wait TICKS
+//     move ROW COL | colors FG BG | write TEXT | line | beep
 //
 // TEXT is as bkscreen takes it: UTF-8 shown in code page 437, \xHH the code itself.
 // The console is taken over at the first step that needs it.
@@ -46,7 +46,7 @@ int16_t numberOf(std::string_view text) {
 // How many values a step takes; -1 for no step of that name.
 int valuesOf(std::string_view step) {
   if (step == "move" || step == "colors") return 2;
-  if (step == "write" || step == "wait") return 1;
+  if (step == "write") return 1;
   if (step == "line" || step == "beep") return 0;
   return -1;
 }
@@ -70,8 +70,6 @@ void runStep(std::string_view step, const std::string_view* values, Probe* probe
     endLine(probe->console());
   } else if (step == "beep") {
     reportFailure(step, beep(probe->console()));
-  } else {
-    platform::waitClockTicks(static_cast<uint8_t>(numberOf(values[0])));
   }
 }
 

@@ -153,14 +153,19 @@ TEST_F(ProbeTest, SavesTheScreenImageAtItsEnd) {
   EXPECT_EQ(saved->cursorColumn, 0);
 }
 
+// Ctrl-C during the beep's wait: the text after it is never written.
 TEST_F(ProbeTest, EndsAtTheNextTextOnCtrlC) {
-  const Steps steps = {"wait", "10", "move", "1", "1", "write", "X"};
-  const ProbeRun undisturbed = runProbe(steps);
-  EXPECT_EQ(undisturbed.output, "X\n");
-  const ProbeRun interrupted = runProbe(steps, {}, 0.15);
-  EXPECT_TRUE(interrupted.exited);
-  EXPECT_EQ(interrupted.status, 0);
-  EXPECT_EQ(interrupted.output, "");
+  const std::string image = path("screen.img");
+  const Steps steps = {"beep", "move", "1", "1", "write", "X"};
+  for (const double interruptAfter : {0.0, 0.15}) {
+    ASSERT_TRUE(platform::saveScreenImage(platform::blankScreenImage(25, 80), image));
+    const ProbeRun run = runProbe(steps, {"KESTREL_SCREEN=" + image}, interruptAfter);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    const std::optional<platform::ScreenImage> saved = platform::loadScreenImage(image);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->at(0, 0).character, interruptAfter > 0 ? ' ' : 'X') << interruptAfter;
+  }
 }
 
 // A clock frozen, fast or slow in the C library must not change how long the beep's
@@ -168,12 +173,14 @@ TEST_F(ProbeTest, EndsAtTheNextTextOnCtrlC) {
 TEST_F(ProbeTest, WaitsRealTimeWhateverTheClockSays) {
   const std::string library = fakeClockLibrary();
   if (library.empty()) GTEST_SKIP() << "libfaketime is not installed";
+  const std::string image = path("screen.img");
+  ASSERT_TRUE(platform::saveScreenImage(platform::blankScreenImage(25, 80), image));
   for (const char* fake :
        {"2026-12-22 10:00:00", "@2026-12-22 10:00:00 x10", "@2026-12-22 10:00:00 x0.1"}) {
     // A sanitized build wants its runtime first; the preloaded clock comes before it.
     const ProbeRun run =
-        runProbe({"wait", "8"}, {"LD_PRELOAD=" + library, std::string("FAKETIME=") + fake,
-                                 "ASAN_OPTIONS=verify_asan_link_order=0"});
+        runProbe({"beep"}, {"LD_PRELOAD=" + library, std::string("FAKETIME=") + fake,
+                            "ASAN_OPTIONS=verify_asan_link_order=0", "KESTREL_SCREEN=" + image});
     EXPECT_EQ(run.status, 0) << fake << ": " << run.errors;
     EXPECT_GT(run.seconds, 0.43) << fake;
     EXPECT_LT(run.seconds, 0.80) << fake;

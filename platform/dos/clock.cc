@@ -15,7 +15,7 @@ uint32_t timerTicksSinceMidnight() {
 
 // Counting changes rather than comparing counts keeps the wait right across midnight,
 // where the count starts again at 0.
-void waitClockTicks(uint8_t ticks) {
+void waitForTone(uint8_t ticks) {
   uint16_t last = peekWord(kBiosDataSegment, kTimerTicks);
   for (uint8_t seen = 0; seen < ticks;) {
     uint16_t now = peekWord(kBiosDataSegment, kTimerTicks);

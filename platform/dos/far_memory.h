@@ -39,6 +39,13 @@ inline uint32_t peekDword(uint16_t segment, uint16_t offset) {
   return value;
 }
 
+inline void pokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  asm volatile("movw %w0, %%fs\n\tmovb %b2, %%fs:(%k1)"
+               :
+               : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+               : "memory");
+}
+
 inline void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%k1)"
                :

@@ -31,7 +31,8 @@ uint16_t extendedError() {
   return error;
 }
 
-// A critical error answered with "ignore" fails the call even when DOS reports success.
+// A noted critical error fails the call even when DOS reports success, as it does
+// after Ignore, the only answer DOS 2 and some errors allow.
 DosStatus callDosFunction(Registers& registers) {
   criticalErrorNoted = 0;
   bool failed = callDos(registers);
@@ -102,6 +103,11 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
   DosStatus status = callDosFunction(registers);
   if (status.ok()) *information = registers.dx;
   return status;
+}
+
+DosStatus deleteFile(const char* name) {
+  Registers registers{0x4100, 0, 0, nearAddress(name)};
+  return callDosFunction(registers);
 }
 
 }  // namespace platform

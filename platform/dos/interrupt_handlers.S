@@ -3,16 +3,22 @@
         .code16
         .text
 
-# Interrupt 24h: answer every critical error with "ignore" at once, so DOS never asks
-# the operator; the call in progress is made to fail by the file layer instead.
+# Interrupt 24h: answer every critical error at once, so DOS never asks the operator.
+# Fail (3) where DOS allows it (bit 3 of AH, DOS 3.1 and later): the call then writes
+# nothing. Ignore (0) elsewhere, and the file layer makes the call fail itself.
         .globl criticalErrorHandler
 criticalErrorHandler:
+        pushw   %ax
         movw    %di, %ax
         andb    $0x0F, %al
         movb    %al, %cs:criticalErrorCode
         movb    $1, %cs:criticalErrorNoted
+        popw    %ax
+        testb   $0x08, %ah
         movb    $0, %al
-        iret
+        jz      1f
+        movb    $3, %al
+1:      iret
 
 # Interrupt 23h: DOS's own Ctrl-C abort must not end the program behind its back.
         .globl controlCHandler

@@ -14,6 +14,11 @@ namespace {
   __builtin_unreachable();
 }
 
+[[noreturn]] void stayResident(uint16_t paragraphs) {
+  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x3100)), "d"(paragraphs));
+  __builtin_unreachable();
+}
+
 }  // namespace
 
 void beginProgram() {
@@ -27,6 +32,12 @@ void endProgramWithStatus(uint8_t status) {
   finishTones();
   restoreInterruptHandlers();
   exitToDos(status);
+}
+
+void endProgramStayingResident(uint16_t paragraphs) {
+  finishTones();
+  restoreInterruptHandlers();
+  stayResident(paragraphs);
 }
 
 }  // namespace platform

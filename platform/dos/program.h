@@ -11,6 +11,9 @@ namespace platform {
 // endProgram with another exit status, for tools that report a failure.
 [[noreturn]] void endProgramWithStatus(uint8_t status);
 
+// endProgram that keeps the first `paragraphs` of the program in memory (function 31h).
+[[noreturn]] void endProgramStayingResident(uint16_t paragraphs);
+
 }  // namespace platform
 }  // namespace kestrel
 

@@ -3,8 +3,8 @@
 namespace kestrel {
 namespace platform {
 
-// DOS always has its screen to read back.
-uint16_t runningBatchFileName(char*, uint16_t) { return 0; }
+// On DOS the screen alone decides.
+uint16_t runningBatchFilePath(char*, uint16_t) { return 0; }
 
 }  // namespace platform
 }  // namespace kestrel

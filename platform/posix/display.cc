@@ -18,9 +18,14 @@ struct Display {
   std::unique_ptr<DisplayOutput> output;
   bool cursorShown = true;
   bool changed = false;  // the output has been told of something
-  bool readBack = true;
+  DisplaySource source = DisplaySource::kNone;
+  bool shellPromptFollows = false;
   unsigned tonesQueued = 0;
 };
+
+// The report's box ends on row 23 of the PC screen; a shell prompt that starts on the
+// row under it leaves the box, and the time on its bottom border, whole.
+constexpr uint8_t kRowUnderReportBox = 23;  // from 0
 
 std::unique_ptr<Display>& displayInUse() {
   static std::unique_ptr<Display> display;
@@ -32,7 +37,8 @@ std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
   display->use = use;
   display->screen = std::move(opened.screen);
   display->output = std::move(opened.output);
-  display->readBack = opened.readBack;
+  display->source = opened.source;
+  display->shellPromptFollows = opened.shellPromptFollows;
   return display;
 }
 
@@ -110,24 +116,36 @@ void displayShowCursor() {
   shown.output->cursorShown();
 }
 
-bool displayWasReadBack() { return display().readBack; }
+bool displayIsScreenImageFile() { return display().source == DisplaySource::kScreenImageFile; }
 
-void soundDisplayTone() {
+bool displayPrintsPlainRows() {
+  const Display* shown = displayInUse().get();
+  return shown != nullptr && shown->changed && shown->output->printsPlainRows();
+}
+
+bool soundDisplayTone() {
   Display& shown = display(ScreenUse::kReadAndWrite);
   ++shown.tonesQueued;
-  shown.output->toneQueued();
+  return shown.output->toneQueued();
 }
 
 void finishDisplay() {
   Display* shown = displayInUse().get();
   if (shown == nullptr || !shown->changed) return;
+  ScreenImage& screen = shown->screen;
+  if (shown->shellPromptFollows && screen.cursorRow < kRowUnderReportBox) {
+    screen.cursorRow = kRowUnderReportBox;
+    screen.cursorColumn = 0;
+    shown->output->cursorPlaced(screen);
+  }
   shown->output->finish(shown->screen);
   shown->changed = false;
 }
 
 void useScreenImageDisplayForTesting(ScreenImage image) {
   displayInUse() =
-      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(), true},
+      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(),
+                              DisplaySource::kScreenImageFile},
                 ScreenUse::kReadAndWrite);
 }
 

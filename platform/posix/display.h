@@ -11,12 +11,15 @@ namespace platform {
 // nothing, so a program that only read the screen leaves everything as it found it.
 void finishDisplay();
 
-// Whether the display in use (chosen now if none is yet) showed a screen read back.
-bool displayWasReadBack();
+// Whether finishDisplay is to print the screen as plain rows (on standard output).
+bool displayPrintsPlainRows();
+
+// Whether the display in use (chosen now if none is yet) is a screen image file.
+bool displayIsScreenImageFile();
 
 // The report's tone where the display has a way to sound it: the console's tone on a
-// virtual console, the bell on a terminal.
-void soundDisplayTone();
+// virtual console, the bell on a terminal. Whether the program is to give it its time.
+bool soundDisplayTone();
 
 }  // namespace platform
 }  // namespace kestrel

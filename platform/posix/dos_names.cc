@@ -1,7 +1,6 @@
 #include "platform/posix/dos_names.h"
 
 #include <dirent.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -253,23 +252,11 @@ DosStatus fileSpelling(std::string_view component, FileLookup lookup, HostName* 
                       &host->listedType);
 }
 
-std::optional<std::string>& currentDirectoryOfRun() {
-  static std::optional<std::string> directory;
-  return directory;
-}
+// Names below the current directory reach the host relative to it: the process's own
+// current directory, whatever it is called now and however long its path.
+constexpr char kCurrentDirectory[] = ".";
 
-DosStatus currentDirectory(std::string* directory) {
-  std::optional<std::string>& known = currentDirectoryOfRun();
-  if (!known) {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) == nullptr) {
-      return statusForErrno(errno, NamePart::kDirectory);
-    }
-    known = buffer;
-  }
-  *directory = *known;
-  return DosStatus::success();
-}
+bool isRelative(const std::string& directory) { return directory.front() != '/'; }
 
 // The mapped directory is both the root and the current directory of its drive.
 DosStatus driveDirectory(char letter, std::string* directory) {
@@ -280,8 +267,7 @@ DosStatus driveDirectory(char letter, std::string* directory) {
   if (*mapped == '/') {
     *directory = mapped;
   } else {
-    DosStatus current = currentDirectory(directory);
-    if (!current.ok()) return current;
+    *directory = kCurrentDirectory;
     appendComponent(directory, mapped);
   }
   // One spelling per directory, so that the listing cache sees it once.
@@ -289,27 +275,14 @@ DosStatus driveDirectory(char letter, std::string* directory) {
   return DosStatus::success();
 }
 
-// `atCurrent`: the name starts in the current directory.
-DosStatus startingDirectory(std::string_view* rest, std::string* directory, bool* atCurrent) {
-  *atCurrent = false;
+DosStatus startingDirectory(std::string_view* rest, std::string* directory) {
   if (rest->size() >= 2 && isAsciiLetter((*rest)[0]) && (*rest)[1] == ':') {
     char letter = (*rest)[0];
     rest->remove_prefix(2);
     return driveDirectory(letter, directory);
   }
-  if (!rest->empty() && isSeparator(rest->front())) {
-    *directory = "/";
-    return DosStatus::success();
-  }
-  *atCurrent = true;
-  return currentDirectory(directory);
-}
-
-// Entering directories only appends to where the name started.
-std::string pathBelow(const std::string& start, const std::string& directory) {
-  std::string below = directory.substr(start.size());
-  while (!below.empty() && below.front() == '/') below.erase(0, 1);
-  return below;
+  *directory = !rest->empty() && isSeparator(rest->front()) ? "/" : kCurrentDirectory;
+  return DosStatus::success();
 }
 
 std::vector<std::string_view> componentsOf(std::string_view rest) {
@@ -334,19 +307,11 @@ std::string HostName::path() const {
   return whole;
 }
 
-std::string HostName::openPath() const {
-  if (!fromCurrent) return path();
-  if (fromCurrent->empty()) return file.empty() ? "./" : file;
-  return *fromCurrent + "/" + file;
-}
-
 DosStatus resolveDosName(const char* name, HostName* host, FileLookup lookup) {
   std::string_view rest(name);
   std::string directory;
-  bool atCurrent = false;
-  DosStatus started = startingDirectory(&rest, &directory, &atCurrent);
+  DosStatus started = startingDirectory(&rest, &directory);
   if (!started.ok()) return started;
-  const std::string start = directory;
 
   std::vector<std::string_view> components = componentsOf(rest);
   // "X:", "\" and "DIR\" stop at a directory rather than at a file in it.
@@ -360,8 +325,6 @@ DosStatus resolveDosName(const char* name, HostName* host, FileLookup lookup) {
   host->directory = directory;
   host->file.clear();
   host->found.reset();
-  host->fromCurrent.reset();
-  if (atCurrent) host->fromCurrent = pathBelow(start, directory);
   host->fileUnchecked = false;
   host->listedType = DT_UNKNOWN;
   if (endsInDirectory) return DosStatus::success();
@@ -382,7 +345,11 @@ DosStatus respellFile(HostName* host, bool* respelt) {
   return DosStatus::success();
 }
 
-void forgetCurrentDirectory() { currentDirectoryOfRun().reset(); }
+void forgetCurrentDirectory() {
+  for (auto listing = listings().begin(); listing != listings().end();) {
+    listing = isRelative(listing->first) ? listings().erase(listing) : std::next(listing);
+  }
+}
 
 void rememberCreatedFile(const HostName& host) {
   if (host.file.empty()) return;
@@ -390,6 +357,8 @@ void rememberCreatedFile(const HostName& host) {
   if (found == listings().end() || found->second.readError != 0) return;
   addEntry(&found->second, host.file, DT_UNKNOWN);
 }
+
+void forgetRemovedFile(const HostName& host) { listings().erase(host.directory); }
 
 }  // namespace platform
 }  // namespace kestrel

@@ -13,19 +13,17 @@ namespace platform {
 
 // Where on the host a DOS name points.
 struct HostName {
-  std::string directory;  // absolute; every component spelt as the host spells it
+  // Every component spelt as the host spells it; relative to the current directory
+  // (starting ".") when the name starts there, so that no absolute path is ever made up.
+  std::string directory;
   std::string file;       // the host's spelling if the file exists, else the name as given;
                           // empty when the DOS name ends in a separator or a bare drive
   std::optional<struct stat> found;  // the file's status, when finding it showed that
-  // The directory as reached from the current one, when the name starts there ("" for
-  // the current directory itself): the host then walks only the components named.
-  std::optional<std::string> fromCurrent;
   bool fileUnchecked = false;  // spelt as given without looking (FileLookup::kLeftToOpen)
   // The file's type as its directory's listing gave it (a dirent DT_ value); DT_UNKNOWN
   // when the file was not found by reading the directory.
   unsigned char listedType = 0;
-  std::string path() const;      // absolute
-  std::string openPath() const;  // what the host is handed: relative where it can be
+  std::string path() const;  // what the host is handed
 };
 
 enum class FileLookup : uint8_t {
@@ -44,12 +42,15 @@ DosStatus resolveDosName(const char* name, HostName* host,
 // another spelling of it is there.
 DosStatus respellFile(HostName* host, bool* respelt);
 
-// A process's directory changes only by its own chdir, which the programs never make,
-// so it is asked for once. For a process that does change it (the tests).
+// A process's directory changes only by its own chdir, which the programs never make, so
+// what was read of it stays. For a process that does change it (the tests).
 void forgetCurrentDirectory();
 
 // Makes a file just created findable without reading its directory again.
 void rememberCreatedFile(const HostName& host);
+
+// A file just removed is looked for afresh.
+void forgetRemovedFile(const HostName& host);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -3,24 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/scratch_directory.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTREL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTREL_SANITIZED 1
-#endif
-#endif
 
 namespace kestrel {
 namespace platform {
@@ -39,10 +32,14 @@ class DosNamesTest : public ScratchDirectoryTest {
     makeDirectory("sub/Inner");
     makeFile("sub/Inner/deep.txt");
     makeFile("caf\x82.txt");
+    makeFile("abcdefghijklmnopqrstuvwxyz.txt");
+    makeFile("ABCDEFGHIJKLMNOPQRSTUVWXYZ.BAT");
     mapDrive('K', hostPath("sub"));
     mapDrive('R', "sub/");
     mapDrive('Q', "");
   }
+
+  static void makeFileHere(const std::string& name) { std::ofstream(name) << ""; }
 
   // The host path a name resolves to, or "" when it fails.
   std::string resolved(const std::string& name, DosStatus* status) {
@@ -55,68 +52,73 @@ class DosNamesTest : public ScratchDirectoryTest {
 struct ResolutionCase {
   const char* name;
   DosStatus status;
-  const char* hostPath;  // under the scratch directory
+  // What the host is handed: relative to the current directory, or under the scratch
+  // directory where it starts with "~/".
+  const char* hostPath;
 };
 
 TEST_F(DosNamesTest, ResolvesEachComponentIgnoringCase) {
   const DosStatus ok = DosStatus::success();
   const ResolutionCase cases[] = {
-      {"EXACT.TXT", ok, "EXACT.TXT"},
-      {"NOTES.TXT", ok, "notes.txt"},
-      {"MIXED.TXT", ok, "MIxed.txt"},  // byte order decides among case variants
-      {"SUB\\INNER\\DEEP.TXT", ok, "sub/Inner/deep.txt"},
-      {"SUB/INNER/DEEP.TXT", ok, "sub/Inner/deep.txt"},
-      {"SUB\\\\INNER//DEEP.TXT", ok, "sub/Inner/deep.txt"},
-      {"SUB\\..\\NOTES.TXT", ok, "sub/../notes.txt"},
-      {".\\NOTES.TXT", ok, "./notes.txt"},
-      {"SUB\\", ok, "sub/"},
-      {"ABSENT.TXT", ok, "ABSENT.TXT"},  // left for the host to miss, or to create
-      {"CAF\x82.TXT", ok, "caf\x82.txt"},
-      {"CAF\x90.TXT", ok, "CAF\x90.TXT"},  // only a-z fold
+      {"EXACT.TXT", ok, "./EXACT.TXT"},
+      {"NOTES.TXT", ok, "./notes.txt"},
+      {"MIXED.TXT", ok, "./MIxed.txt"},  // byte order decides among case variants
+      {"SUB\\INNER\\DEEP.TXT", ok, "./sub/Inner/deep.txt"},
+      {"SUB/INNER/DEEP.TXT", ok, "./sub/Inner/deep.txt"},
+      {"SUB\\\\INNER//DEEP.TXT", ok, "./sub/Inner/deep.txt"},
+      {"SUB\\..\\NOTES.TXT", ok, "./sub/../notes.txt"},
+      {".\\NOTES.TXT", ok, "././notes.txt"},
+      {"SUB\\", ok, "./sub/"},
+      {"ABSENT.TXT", ok, "./ABSENT.TXT"},  // left for the host to miss, or to create
+      {"CAF\x82.TXT", ok, "./caf\x82.txt"},
+      {"CAF\x90.TXT", ok, "./CAF\x90.TXT"},  // only a-z fold
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT", ok, "./abcdefghijklmnopqrstuvwxyz.txt"},  // every letter
+      {"abcdefghijklmnopqrstuvwxyz.bat", ok, "./ABCDEFGHIJKLMNOPQRSTUVWXYZ.BAT"},
       {"NOWHERE\\DEEP.TXT", DosStatus::dosError(3), nullptr},
       {"SUB\\NOWHERE\\DEEP.TXT", DosStatus::dosError(3), nullptr},
       {"NOTES.TXT\\DEEP.TXT", DosStatus::dosError(3), nullptr},
       {"Q:NOTES.TXT", DosStatus::dosError(15), nullptr},
-      {"K:INNER\\DEEP.TXT", ok, "sub/Inner/deep.txt"},
-      {"K:\\INNER\\DEEP.TXT", ok, "sub/Inner/deep.txt"},
-      {"K:", ok, "sub/"},
-      {"R:INNER\\DEEP.TXT", ok, "sub/Inner/deep.txt"},
+      {"K:INNER\\DEEP.TXT", ok, "~/sub/Inner/deep.txt"},
+      {"K:\\INNER\\DEEP.TXT", ok, "~/sub/Inner/deep.txt"},
+      {"K:", ok, "~/sub/"},
+      {"R:INNER\\DEEP.TXT", ok, "./sub/Inner/deep.txt"},
   };
   for (const ResolutionCase& c : cases) {
     SCOPED_TRACE(c.name);
     DosStatus status;
     std::string path = resolved(c.name, &status);
     EXPECT_EQ(status, c.status);
-    EXPECT_EQ(path, c.hostPath ? hostPath(c.hostPath) : "");
+    std::string expected = c.hostPath ? c.hostPath : "";
+    if (expected.rfind("~/", 0) == 0) expected = hostPath(expected.substr(2));
+    EXPECT_EQ(path, expected);
   }
 }
 
-// Names in the current directory go to the host as they stand below it; the directory
-// itself is the one the run found, asked for once.
-TEST_F(DosNamesTest, NamesBelowTheCurrentDirectoryAreOpenedFromIt) {
-  const struct {
-    const char* name;
-    const char* openPath;  // "" where it is the absolute path
-  } cases[] = {
-      {"NOTES.TXT", "notes.txt"},
-      {"SUB\\INNER\\DEEP.TXT", "sub/Inner/deep.txt"},
-      {".\\SUB\\..\\NOTES.TXT", "./sub/../notes.txt"},
-      {"SUB\\", "sub/"},
-      {"K:INNER\\DEEP.TXT", ""},
-      {"R:INNER\\DEEP.TXT", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    HostName host;
-    ASSERT_EQ(resolveDosName(c.name, &host), DosStatus::success());
-    EXPECT_EQ(host.openPath(), *c.openPath ? c.openPath : host.path());
-  }
-
-  ASSERT_EQ(chdir(hostPath("sub").c_str()), 0);
+// Names in the current directory go to the host relative to it, so they name the files of
+// the directory the process is in, whatever its path is called now and however long.
+TEST_F(DosNamesTest, NamesBelowTheCurrentDirectoryStayRelativeToIt) {
   DosStatus status;
-  EXPECT_EQ(resolved("NOTES.TXT", &status), hostPath("notes.txt"));
+  ASSERT_EQ(resolved("NOTES.TXT", &status), "./notes.txt");
+  ASSERT_EQ(chdir(hostPath("sub").c_str()), 0);
   forgetCurrentDirectory();
-  EXPECT_EQ(resolved("INNER\\DEEP.TXT", &status), hostPath("sub/Inner/deep.txt"));
+  EXPECT_EQ(resolved("INNER\\DEEP.TXT", &status), "./Inner/deep.txt");
+
+  // A folder renamed under the run: its files are still the ones found.
+  ASSERT_EQ(rename(hostPath("sub").c_str(), hostPath("moved").c_str()), 0);
+  const std::string found = resolved("INNER\\DEEP.TXT", &status);
+  EXPECT_EQ(access(found.c_str(), F_OK), 0) << found;
+
+  // A path far longer than the host takes whole.
+  std::string below;
+  for (int depth = 0; depth < 40; ++depth) {
+    const std::string step(200, static_cast<char>('a' + depth % 26));
+    ASSERT_EQ(mkdir(step.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(step.c_str()), 0);
+  }
+  forgetCurrentDirectory();
+  makeFileHere("deep.txt");
+  EXPECT_EQ(resolved("DEEP.TXT", &status), "./deep.txt");
+  EXPECT_EQ(status, DosStatus::success());
 }
 
 TEST_F(DosNamesTest, LeadingSeparatorStartsAtHostRoot) {
@@ -142,18 +144,31 @@ TEST_F(DosNamesTest, FindsFileThatAppearsAfterAMiss) {
     }
     std::string name = settled ? "OLD\\LATE.TXT" : "NEW\\LATE.TXT";
     DosStatus status;
-    EXPECT_EQ(resolved(name, &status), hostPath(directory + "/LATE.TXT"));
+    EXPECT_EQ(resolved(name, &status), "./" + directory + "/LATE.TXT");
 
     makeFile(directory + "/late.txt");
-    EXPECT_EQ(resolved(name, &status), hostPath(directory + "/late.txt"));
+    EXPECT_EQ(resolved(name, &status), "./" + directory + "/late.txt");
   }
 }
 
-TEST_F(DosNamesTest, ResolvesManyNamesInOneBigDirectoryQuickly) {
-#ifdef KESTREL_SANITIZED
-  GTEST_SKIP() << "timing is meaningless under sanitizers";
-#endif
-  constexpr int kFiles = 100000;
+// How often the directory that `watch` watches was opened since the last look.
+int opensSeen(int watch) {
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
+      if ((event->mask & IN_OPEN) != 0 && event->len == 0) ++opens;  // the directory itself
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return opens;
+}
+
+// A long list of names in one big directory reads the directory once, not once a name
+// (bench/ times it).
+TEST_F(DosNamesTest, ManyNamesInOneBigDirectoryReadItOnce) {
+  constexpr int kFiles = 2000;
   makeDirectory("big");
   std::vector<std::string> dosNames;
   std::vector<std::string> hostNames;
@@ -162,23 +177,24 @@ TEST_F(DosNamesTest, ResolvesManyNamesInOneBigDirectoryQuickly) {
     char dos[32];
     snprintf(host, sizeof host, "file%06d.dat", i);
     snprintf(dos, sizeof dos, "BIG\\FILE%06d.DAT", i);
-    int descriptor = open(hostPath(std::string("big/") + host).c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
+    makeFile(std::string("big/") + host);
     hostNames.push_back(host);
     dosNames.push_back(dos);
   }
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, hostPath("big").c_str(), IN_OPEN), 0);
 
   int wrong = 0;
-  auto start = std::chrono::steady_clock::now();
+  int opens = 0;
   for (int i = 0; i < kFiles; ++i) {
     HostName host;
     if (!resolveDosName(dosNames[i].c_str(), &host).ok() || host.file != hostNames[i]) ++wrong;
+    opens += opensSeen(watch);  // taken each time: the same event twice in a row is one
   }
-  auto elapsed = std::chrono::steady_clock::now() - start;
-
   EXPECT_EQ(wrong, 0);
-  EXPECT_LT(elapsed, std::chrono::seconds(1));
+  EXPECT_EQ(opens, 1);
+  close(watch);
 }
 
 }  // namespace

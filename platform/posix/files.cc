@@ -21,8 +21,6 @@ namespace {
 constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 constexpr mode_t kAnyWriteBit = 0222;
 
-int accessFlags(Access access) { return access == Access::kReadOnly ? O_RDONLY : O_WRONLY; }
-
 // DOS's read-only attribute. Checked here because root could open the file anyway.
 bool isReadOnlyFile(const struct stat& info) {
   return S_ISREG(info.st_mode) && (info.st_mode & kAnyWriteBit) == 0;
@@ -70,15 +68,6 @@ int openHost(const std::string& path, int flags) {
   return retryInterrupted([&] { return open(path.c_str(), flags, 0666); });
 }
 
-// What resolving the name found is the answer when it had to look at the file itself.
-int statHost(const HostName& host, const std::string& path, struct stat* info) {
-  if (host.found) {
-    *info = *host.found;
-    return 0;
-  }
-  return retryInterrupted([&] { return stat(path.c_str(), info); });
-}
-
 // `diskFile`: what was found at the name is a file, not a device.
 DosStatus handleFor(int descriptor, bool diskFile, Access access, uint16_t* handle) {
   if (descriptor > 0xFFFF) {
@@ -97,12 +86,38 @@ DosStatus statusForHandleErrno(uint16_t handle, int error) {
   return statusForErrno(error);
 }
 
-DosStatus refusalToOpen(const struct stat& info, Access access) {
-  if (S_ISDIR(info.st_mode)) return DosStatus::dosError(kDosAccessDenied);
-  if (access == Access::kWriteOnly && isReadOnlyFile(info)) {
-    return DosStatus::dosError(kDosAccessDenied);
+// The programs write only their work files, in a folder others may write to as well: a
+// link planted under a work file's name, a device, a FIFO or a directory is never written
+// through, only a file of the folder's own.
+constexpr int kWriteFlags = kOpenFlags | O_NOFOLLOW;
+
+DosStatus refusalToWrite(const struct stat& info) {
+  if (!S_ISREG(info.st_mode) || isReadOnlyFile(info)) return DosStatus::dosError(kDosAccessDenied);
+  return DosStatus::success();
+}
+
+// The host file a name means, as it stands: a link is looked at, not followed.
+DosStatus findUnfollowed(const char* name, HostName* host, struct stat* info) {
+  DosStatus resolved = resolveDosName(name, host);
+  if (!resolved.ok()) return resolved;
+  const std::string path = host->path();
+  if (retryInterrupted([&] { return lstat(path.c_str(), info); }) != 0) {
+    return statusForErrno(errno);
   }
   return DosStatus::success();
+}
+
+// What was opened is checked again: it may have been swapped since it was looked at.
+DosStatus handleForWriting(int descriptor, uint16_t* handle) {
+  if (descriptor < 0) {
+    return errno == ELOOP ? DosStatus::dosError(kDosAccessDenied) : statusForErrno(errno);
+  }
+  struct stat info;
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(descriptor);
+    return DosStatus::dosError(kDosAccessDenied);
+  }
+  return handleFor(descriptor, true, Access::kWriteOnly, handle);
 }
 
 bool isNullDevice(const struct stat& info) {
@@ -151,6 +166,12 @@ bool endsWriteShort(int error) {
          error == EWOULDBLOCK || error == EPIPE;
 }
 
+// DOS answers in 32 bits; a file longer than that must not wrap round to a short one.
+uint32_t positionDosCanSay(off_t position) {
+  constexpr off_t kLargest = 0xFFFFFFFF;
+  return static_cast<uint32_t>(position > kLargest ? kLargest : position);
+}
+
 int whenceOf(SeekFrom from) {
   switch (from) {
     case SeekFrom::kStart:
@@ -180,16 +201,16 @@ DosStatus openForReading(const char* name, uint16_t* handle) {
   HostName host;
   DosStatus resolved = resolveDosName(name, &host, FileLookup::kLeftToOpen);
   if (!resolved.ok()) return resolved;
-  int descriptor = openHost(host.openPath(), O_RDONLY | kOpenFlags);
+  int descriptor = openHost(host.path(), O_RDONLY | kOpenFlags);
   if (descriptor < 0 && errno == ENOENT) {
     bool respelt = false;
     DosStatus looked = respellFile(&host, &respelt);
     if (!looked.ok()) return looked;
     errno = ENOENT;
-    if (respelt) descriptor = openHost(host.openPath(), O_RDONLY | kOpenFlags);
+    if (respelt) descriptor = openHost(host.path(), O_RDONLY | kOpenFlags);
   }
   if (descriptor < 0) {
-    descriptor = openSocketInstead(host.openPath(), errno);
+    descriptor = openSocketInstead(host.path(), errno);
     if (descriptor < 0) return statusForErrno(errno);
     host.listedType = DT_UNKNOWN;  // what is open is not what was listed
   }
@@ -212,35 +233,37 @@ DosStatus openForReading(const char* name, uint16_t* handle) {
 DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   if (access == Access::kReadOnly) return openForReading(name, handle);
   HostName host;
-  DosStatus resolved = resolveDosName(name, &host);
-  if (!resolved.ok()) return resolved;
-  std::string path = host.path();
   struct stat info;
-  if (statHost(host, path, &info) != 0) return statusForErrno(errno);
-  DosStatus refused = refusalToOpen(info, access);
+  DosStatus found = findUnfollowed(name, &host, &info);
+  if (!found.ok()) return found;
+  DosStatus refused = refusalToWrite(info);
   if (!refused.ok()) return refused;
-  int descriptor = openHost(path, accessFlags(access) | kOpenFlags);
-  if (descriptor < 0) return statusForErrno(errno);
-  return handleFor(descriptor, S_ISREG(info.st_mode), access, handle);
+  return handleForWriting(openHost(host.path(), O_WRONLY | kWriteFlags), handle);
 }
 
 DosStatus createFile(const char* name, uint16_t* handle) {
   HostName host;
   DosStatus resolved = resolveDosName(name, &host);
   if (!resolved.ok()) return resolved;
-  std::string path = host.path();
+  const std::string path = host.path();
   struct stat existing;
-  const bool exists = statHost(host, path, &existing) == 0;
-  if (exists && isReadOnlyFile(existing)) return DosStatus::dosError(kDosAccessDenied);
-  // O_NONBLOCK too: an existing FIFO nobody reads must not hold the program. A new
-  // file is made only here: never through a dangling link, which points elsewhere.
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags | (exists ? 0 : O_EXCL);
-  int descriptor = openHost(path, flags);
+  const bool exists = retryInterrupted([&] { return lstat(path.c_str(), &existing); }) == 0;
+  if (exists) {
+    DosStatus refused = refusalToWrite(existing);
+    if (!refused.ok()) return refused;
+  }
+  // A new file is made only here: O_EXCL never creates through a link either.
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | kWriteFlags | (exists ? 0 : O_EXCL);
+  const int descriptor = openHost(path, flags);
   if (descriptor < 0 && errno == EEXIST) return DosStatus::dosError(kDosAccessDenied);
-  if (descriptor < 0) return statusForErrno(errno);
   noteWrite();
-  rememberCreatedFile(host);
-  return handleFor(descriptor, !exists || S_ISREG(existing.st_mode), Access::kWriteOnly, handle);
+  DosStatus opened = handleForWriting(descriptor, handle);
+  if (opened.ok()) {
+    rememberCreatedFile(host);
+  } else if (descriptor >= 0 && !exists) {
+    unlink(path.c_str());  // a failed create leaves no file behind
+  }
+  return opened;
 }
 
 DosStatus closeHandle(uint16_t handle) {
@@ -313,13 +336,13 @@ DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* p
     const off_t reached = (from == SeekFrom::kStart ? 0 : kept->position) + offset;
     if (reached < 0) return statusForErrno(EINVAL);
     kept->position = reached;
-    *position = static_cast<uint32_t>(reached);
+    *position = positionDosCanSay(reached);
     return DosStatus::success();
   }
   off_t reached = lseek(handle, offset, whenceOf(from));
   if (reached >= 0 && kept != nullptr) kept->position = reached;
   if (reached >= 0) {
-    *position = static_cast<uint32_t>(reached);
+    *position = positionDosCanSay(reached);
     return DosStatus::success();
   }
   if (errno == ESPIPE) return DosStatus::success();  // devices stay at 0, as under DOS
@@ -334,6 +357,18 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
   if (isDiskFile(info)) return DosStatus::success();  // drive A:, as far as anyone asks
   *information = kIsDevice;
   if (inputWaiting(handle, info)) *information |= kDeviceHasInput;
+  return DosStatus::success();
+}
+
+DosStatus deleteFile(const char* name) {
+  HostName host;
+  struct stat info;
+  DosStatus found = findUnfollowed(name, &host, &info);
+  if (!found.ok()) return found;
+  if (S_ISDIR(info.st_mode) || isReadOnlyFile(info)) return DosStatus::dosError(kDosAccessDenied);
+  noteWrite();
+  if (unlink(host.path().c_str()) != 0) return statusForErrno(errno);
+  forgetRemovedFile(host);
   return DosStatus::success();
 }
 

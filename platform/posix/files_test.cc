@@ -240,18 +240,38 @@ TEST_F(DosFilesTest, SocketReadsAsAnEmptyDevice) {
   close(listener);
 }
 
-TEST_F(DosFilesTest, NullDeviceHasNoInputAndTakesAllOutput) {
+TEST_F(DosFilesTest, NullDeviceHasNoInput) {
   uint16_t input = opened("/DEV/NULL", Access::kReadOnly);
   EXPECT_EQ(deviceWord(input), kIsDevice);
   EXPECT_EQ(readAll(input), "");
   EXPECT_EQ(closeHandle(input), kOk);
+}
 
-  uint16_t output = opened("\\DEV\\NULL", Access::kWriteOnly);
-  uint16_t written = 0;
-  EXPECT_EQ(writeHandle(output, "hello", 5, &written), kOk);
-  EXPECT_EQ(written, 5);
-  EXPECT_EQ(writeHandle(output, "", 0, &written), kOk);
-  EXPECT_EQ(closeHandle(output), kOk);
+// Only a file of the folder's own is written: what stands under the name otherwise (a
+// link another user planted, a device, a FIFO, a directory) is refused as DOS refuses a
+// file it may not write, and what it points to is left as it was.
+TEST_F(DosFilesTest, OnlyAPlainFileIsEverWritten) {
+  makeFile("victim", "precious");
+  ASSERT_EQ(symlink(hostPath("victim").c_str(), hostPath("BATSTART").c_str()), 0);
+  ASSERT_EQ(symlink(hostPath("victim").c_str(), hostPath("errlist.tmp").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", hostPath("TO-DEVICE").c_str()), 0);
+  ASSERT_EQ(symlink(hostPath("absent").c_str(), hostPath("DANGLING").c_str()), 0);
+  ASSERT_EQ(mkfifo(hostPath("FIFO").c_str(), 0666), 0);
+  int reader = open(hostPath("FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  HangGuard guard;
+  for (const char* name : {"BATSTART", "ERRLIST.TMP", "TO-DEVICE", "DANGLING", "FIFO", "SUB",
+                           "/DEV/NULL", "/DEV/FULL"}) {
+    for (Call call : {Call::kOpenForWriting, Call::kCreate}) {
+      SCOPED_TRACE(std::string(nameOf(call)) + " " + name);
+      uint16_t handle = 0;
+      EXPECT_EQ(callOn(call, name, &handle), DosStatus::dosError(5));
+    }
+  }
+  close(reader);
+  EXPECT_EQ(contentOf("victim"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(hostPath("absent")));
+  EXPECT_TRUE(std::filesystem::is_symlink(hostPath("BATSTART")));
 }
 
 TEST_F(DosFilesTest, WriteOfNoBytesCutsTheFileAtThePosition) {
@@ -310,9 +330,11 @@ TEST_F(DosFilesTest, ReadsAndWritesGoWhereTheSeeksPutThem) {
   EXPECT_EQ(contentOf("notes.txt"), "ab");
 }
 
+// A handle this layer did not open, such as one the program inherited, keeps DOS's
+// rules for a short write.
 TEST_F(DosFilesTest, FullDiskStoresNothingWithoutFailing) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this host";
-  uint16_t handle = opened("/DEV/FULL", Access::kWriteOnly);
+  const uint16_t handle = static_cast<uint16_t>(open("/dev/full", O_WRONLY));
   uint16_t written = 99;
   EXPECT_EQ(writeHandle(handle, "data", 4, &written), kOk);
   EXPECT_EQ(written, 0);
@@ -324,7 +346,7 @@ TEST_F(DosFilesTest, FullPipeTakesWhatFitsWithoutWaiting) {
   int reader = open(hostPath("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   HangGuard guard;
-  uint16_t handle = opened("PIPE", Access::kWriteOnly);
+  const uint16_t handle = static_cast<uint16_t>(open(hostPath("pipe").c_str(), O_WRONLY | O_NONBLOCK));
   static const char kBlock[0xFFFF] = {};
   uint16_t written = sizeof kBlock;
   for (int attempt = 0; attempt < 64 && written == sizeof kBlock; ++attempt) {
@@ -339,7 +361,7 @@ TEST_F(DosFilesTest, PipeWhoseReaderLeftStoresNothingWithoutFailing) {
   ASSERT_EQ(mkfifo(hostPath("pipe").c_str(), 0666), 0);
   int reader = open(hostPath("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  uint16_t handle = opened("PIPE", Access::kWriteOnly);
+  const uint16_t handle = static_cast<uint16_t>(open(hostPath("pipe").c_str(), O_WRONLY | O_NONBLOCK));
   close(reader);
   void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
   uint16_t written = 99;

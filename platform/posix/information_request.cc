@@ -1,5 +1,6 @@
 #include "platform/posix/information_request.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <vector>
@@ -21,11 +22,14 @@ constexpr ProgramUse kUses[] = {
      "lists in ERRLIST.TMP every error log that the batch file names with /b=\"path\".\n"},
     {"bkreport",
      "The last command of a backup batch file: draws the report box with the time since\n"
-     "bkstart ran, and tells whether any error log listed in ERRLIST.TMP holds a message.\n"},
+     "bkstart ran, and tells whether any error log listed in ERRLIST.TMP holds a message.\n"
+     "KESTREL_EXIT_STATUS=1 makes the exit status the verdict: 0 all empty, 1 a log holds\n"
+     "a message, 2 no verdict. KESTREL_METRICS_DIR=DIR writes DIR/kestrel_<batch>.prom\n"
+     "for node exporter's textfile collector.\n"},
 };
 
 std::string usageOf(std::string_view programName) {
-  std::string usage = "Usage: " + std::string(programName) + " [--help | --version]\n";
+  std::string usage = "Usage: " + std::string(programName) + " [-h | --help | --version]\n";
   for (const ProgramUse& use : kUses) {
     if (use.name == programName) usage += use.purpose;
   }
@@ -74,7 +78,7 @@ void writeAll(const std::string& text) {
 InformationRequest informationRequestOf(std::string_view commandLine) {
   const std::vector<std::string_view> arguments = argumentsOf(commandLine);
   for (size_t i = 1; i < arguments.size(); ++i) {  // the program's name first
-    if (arguments[i] == "--help") return InformationRequest::kUsage;
+    if (arguments[i] == "--help" || arguments[i] == "-h") return InformationRequest::kUsage;
     if (arguments[i] == "--version") return InformationRequest::kVersion;
   }
   return InformationRequest::kNone;
@@ -92,11 +96,22 @@ std::string answerTo(InformationRequest request, std::string_view programName) {
   return "";
 }
 
+// The name the program was started by: through the loader, or a link of another name,
+// the executable's own name would not be the command the person typed.
+std::string nameInvoked(std::string_view commandLine) {
+  const std::vector<std::string_view> arguments = argumentsOf(commandLine);
+  if (!arguments.empty() && !baseName(arguments[0]).empty()) {
+    return std::string(baseName(arguments[0]));
+  }
+  return executableBaseName("/proc/self/exe");
+}
+
 void answerInformationRequest() {
-  const InformationRequest request = informationRequestOf(ownCommandLine());
+  const std::string commandLine = ownCommandLine();
+  const InformationRequest request = informationRequestOf(commandLine);
   if (request == InformationRequest::kNone) return;
-  writeAll(answerTo(request, executableBaseName("/proc/self/exe")));
-  _exit(0);
+  writeAll(answerTo(request, nameInvoked(commandLine)));
+  exit(0);  // as every end of the program: see endProgram
 }
 
 }  // namespace platform

@@ -23,7 +23,8 @@ TEST(InformationRequestTest, TheFirstOfHelpOrVersionIsTheRequest) {
       {{"bkreport", "A:", "--help", "--version"}, InformationRequest::kUsage},
       {{"bkreport", "--version", "--help"}, InformationRequest::kVersion},
       {{"bkstart"}, InformationRequest::kNone},
-      {{"bkstart", "-h"}, InformationRequest::kNone},
+      {{"bkstart", "-h"}, InformationRequest::kUsage},
+      {{"bkstart", "-hx"}, InformationRequest::kNone},
       {{"bkstart", "--HELP"}, InformationRequest::kNone},
       {{"bkstart", "--help=x"}, InformationRequest::kNone},
       {{"bkstart", "-V"}, InformationRequest::kNone},
@@ -42,11 +43,14 @@ TEST(InformationRequestTest, TheFirstOfHelpOrVersionIsTheRequest) {
 TEST(InformationRequestTest, UsageSaysWhatEachProgramDoes) {
   const std::string start = answerTo(InformationRequest::kUsage, "bkstart");
   const std::string report = answerTo(InformationRequest::kUsage, "bkreport");
-  EXPECT_EQ(start.rfind("Usage: bkstart [--help | --version]\n", 0), 0u);
+  EXPECT_EQ(start.rfind("Usage: bkstart [-h | --help | --version]\n", 0), 0u);
   EXPECT_NE(start.find("first command"), std::string::npos);
   EXPECT_NE(start.find("ERRLIST.TMP"), std::string::npos);
-  EXPECT_EQ(report.rfind("Usage: bkreport [--help | --version]\n", 0), 0u);
+  EXPECT_EQ(report.rfind("Usage: bkreport [-h | --help | --version]\n", 0), 0u);
   EXPECT_NE(report.find("last command"), std::string::npos);
+  EXPECT_NE(report.find("KESTREL_EXIT_STATUS=1"), std::string::npos);
+  EXPECT_NE(report.find("KESTREL_METRICS_DIR=DIR"), std::string::npos);
+  EXPECT_EQ(start.find("KESTREL_EXIT_STATUS"), std::string::npos);
   EXPECT_NE(report.find("See bkreport(1).\n"), std::string::npos);
 }
 

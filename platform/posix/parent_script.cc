@@ -44,8 +44,26 @@ size_t shellArgumentsStart(const std::vector<std::string_view>& arguments,
   return executableName != "busybox" && isShellName(executableName) ? 1 : 0;
 }
 
+// The shell's own input, under the names that reach it: reading it would eat the
+// script the shell is running.
+bool namesShellInput(std::string_view path) {
+  if (path == "/dev/stdin" || path.substr(0, 8) == "/dev/fd/") return true;
+  if (path.substr(0, 6) != "/proc/") return false;
+  return path.find("/fd/") != std::string_view::npos;
+}
+
+// A control character would go into the list as it stands, a CR or LF as a line of its
+// own.
+bool holdsControlCharacter(std::string_view path) {
+  for (char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> operandAt(const std::vector<std::string_view>& arguments, size_t i) {
   if (i >= arguments.size() || arguments[i].empty()) return std::nullopt;
+  if (namesShellInput(arguments[i]) || holdsControlCharacter(arguments[i])) return std::nullopt;
   return std::string(arguments[i]);
 }
 

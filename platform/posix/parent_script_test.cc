@@ -56,6 +56,17 @@ TEST(ParentScriptTest, TheScriptIsTheShellsFirstOperandAsGiven) {
       {{"python3", "x"}, "", std::nullopt},
       {{"e2e_tests"}, "e2e_tests", std::nullopt},
       {{"shell", "x"}, "", std::nullopt},
+      // The shell's own input: a pipe or a terminal the script is read from.
+      {{"bash", "/dev/stdin"}, "bash", std::nullopt},
+      {{"bash", "/dev/fd/63"}, "bash", std::nullopt},
+      {{"sh", "/proc/self/fd/0"}, "dash", std::nullopt},
+      {{"sh", "/proc/4711/fd/3"}, "dash", std::nullopt},
+      {{"sh", "/srv/proc/fd.bat"}, "dash", "/srv/proc/fd.bat"},
+      // A control character would make the list say more than the shell was given.
+      {{"sh", "x.bat\rINJECTED.LOG"}, "dash", std::nullopt},
+      {{"sh", "x.bat\nINJECTED.LOG"}, "dash", std::nullopt},
+      {{"sh", "tab\t.bat"}, "dash", std::nullopt},
+      {{"sh", "caf\xC3\xA9.bat"}, "dash", "caf\xC3\xA9.bat"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -1,10 +1,13 @@
 #include <signal.h>
+#include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "common/platform.h"
 #include "platform/posix/display.h"
 #include "platform/posix/information_request.h"
 #include "platform/posix/keyboard.h"
+#include "platform/posix/pass_on_outcome.h"
 
 namespace kestrel {
 namespace platform {
@@ -17,9 +20,14 @@ void beginProgram() {
   installBreakHandler();
 }
 
+// Through exit, so that a preloaded library or a coverage or leak tool finishes its
+// work. Nothing of the program's own is left for it: no stdio stream is used, the
+// files are closed, and the statics it destroys only hold memory and descriptors.
 void endProgram() {
+  const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
-  _exit(0);
+  exit(passOnReportOutcome(reportOutcome(), ProgramEndContext{currentVariables(), plainRows,
+                                                              STDOUT_FILENO, time(nullptr)}));
 }
 
 }  // namespace platform

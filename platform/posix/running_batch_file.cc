@@ -10,14 +10,15 @@
 namespace kestrel {
 namespace platform {
 
-// Run from cron, a systemd timer or plain ssh, no screen shows the command that
-// started the batch file, but the shell that runs it still names it.
-uint16_t runningBatchFileName(char* name, uint16_t capacity) {
-  if (displayWasReadBack()) return 0;
+// The shell that runs the batch file names it for certain, however it was started:
+// typed as `sh nightly.bat` behind any prompt, by a path, or from cron with no screen.
+// Only a screen image decides alone, as a PC screen does.
+uint16_t runningBatchFilePath(char* path, uint16_t capacity) {
+  if (displayIsScreenImageFile()) return 0;
   const std::optional<std::string> script = parentShellScript();
   if (!script) return 0;
   const size_t length = script->size() < capacity ? script->size() : capacity;
-  memcpy(name, script->data(), length);
+  memcpy(path, script->data(), length);
   return static_cast<uint16_t>(length);
 }
 

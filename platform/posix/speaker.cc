@@ -36,16 +36,20 @@ void sleepRealTime(timespec duration) {
   }
 }
 
+// The plain rows of a cron mail have no tone to let finish.
+bool toneHeard = false;
+
 }  // namespace
 
 // The tone goes to the display's own sound (console tone, terminal bell), which needs no
 // queue of ours.
 bool queueTone() {
-  soundDisplayTone();
+  toneHeard = soundDisplayTone() || toneHeard;
   return true;
 }
 
-void waitClockTicks(uint8_t ticks) {
+void waitForTone(uint8_t ticks) {
+  if (!toneHeard) return;
   sleepRealTime(durationOfClockTicks(ticks));
 }
 

@@ -47,6 +47,7 @@ constexpr int kStandInRows = 25;
 constexpr int kStandInColumns = 80;
 constexpr int kBoxTop = 19;  // stand-in rows 20 to 23, from 0
 constexpr int kBoxRows = 4;
+constexpr int kRowUnderBox = kBoxTop + kBoxRows;
 constexpr int kUnavailable = 77;  // make-guest.sh: the packages cannot be had
 constexpr const char* kPrompt = "C:\\>";
 
@@ -237,8 +238,13 @@ Expectation expectedConsole(const ConsoleScreen& before, const ScreenImage& imag
       if (!carried) console.at(top + row, column) = shown(cell.character, cell.attribute);
     }
   }
+  // On a live shell the report leaves the cursor under the box, for the next prompt.
   console.cursorRow = top + imageAfter.cursorRow;
   console.cursorColumn = imageAfter.cursorColumn;
+  if (imageAfter.cursorRow < kRowUnderBox) {
+    console.cursorRow = top + kRowUnderBox;
+    console.cursorColumn = 0;
+  }
   for (const char c : std::string(kPrompt)) {
     console.at(console.cursorRow, console.cursorColumn++) = shown(static_cast<uint8_t>(c), 0x07);
   }

@@ -19,6 +19,7 @@
 #include "platform/posix/screen/screen_image.h"
 #include "tests/support/screen_rows.h"
 #include "tests/dos/dosbox_run.h"
+#include "tests/dos/timer_ticks.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temporary_directory.h"
 
@@ -31,21 +32,6 @@ using platform::ScreenImage;
 
 constexpr char kDosTools[][13] = {"BKSTART.COM", "BKREPORT.COM", "LOADSCR.COM",
                                   "DUMPSCR.COM", "SETTICKS.COM", "KEYS.COM"};
-
-// The PC timer's count for a whole second of the day, as the BIOS would show it.
-uint32_t ticksAt(int seconds) {
-  return static_cast<uint32_t>(seconds * 1193180.0 / 65536.0 + 0.5);
-}
-
-// A moment inside that tick, for the faked Linux clock.
-std::string clockAtTicks(uint32_t ticks) {
-  double seconds = (ticks + 0.5) * 65536.0 / 1193180.0;
-  int whole = static_cast<int>(seconds);
-  char text[48];
-  snprintf(text, sizeof text, "2026-12-22 %02d:%02d:%02d.%06d", whole / 3600, whole / 60 % 60,
-           whole % 60, static_cast<int>((seconds - whole) * 1e6));
-  return text;
-}
 
 // What the batch file does between BKSTART and BKREPORT, said for both systems.
 struct Step {

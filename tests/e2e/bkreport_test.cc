@@ -1,5 +1,6 @@
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -200,6 +201,22 @@ TEST_F(BkreportTest, VerdictCountsTheLogsThatHoldAMessage) {
     EXPECT_TRUE(rowHasColours(image, 21, kBoxColours));
     expectCursor(image, 23, 1);
   }
+}
+
+// A log too long for 32 bits is as full as a log can be: its size never wraps round
+// to nothing. Sparse files, so they take no room.
+TEST_F(BkreportTest, HugeLogsHoldAMessage) {
+  std::string entries;
+  int logs = 0;
+  for (const long long size : {(1LL << 31) - 1, 1LL << 31, 1LL << 32, (1LL << 32) + 1}) {
+    const std::string name = "HUGE" + std::to_string(logs++) + ".DLG";
+    put(name, "");
+    ASSERT_EQ(truncate(path(name).c_str(), size), 0) << size;
+    entries += name + "\r\n";
+  }
+  put("ERRLIST.TMP", "nightly.BAT\r\n" + entries);
+  ScreenImage image = report(" 36000 \r\n", 36000);
+  EXPECT_EQ(rowText(image, 21), innerRow(5, " *WARNING*  4 error log files contain messages. "));
 }
 
 TEST_F(BkreportTest, AHundredLogsWidenTheCount) {

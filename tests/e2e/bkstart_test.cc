@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -129,6 +130,14 @@ TEST_F(BkstartTest, EachBatchLineAddsWhatThePathRuleFinds) {
       {"REM /b=\"A.DLG\" /b=\"B.DLG\"", "A.DLG"},
       {"echo /b=\"a path, with blanks\"", "a path, with blanks"},
       {"backup /b=\"\xE9t\xE9.dlg\"", "\xE9t\xE9.dlg"},
+      // Without its closing quote a path runs to the line's end, and the list goes on.
+      {"BACKUP /b=\"NIGHT.DLG", "NIGHT.DLG"},
+      {"BACKUP /b=\"NIGHT.DLG /V", "NIGHT.DLG /V"},
+      {"# logs go to /b=NIGHTLY.BLG", "IGHTLY.BLG"},
+      {"BACKUP /b=", ""},
+      {"BACKUP /b=\"", ""},
+      {"x/b=", ""},
+      {"BACKUP /b=\"LAST.DLG\"", "LAST.DLG"},
   };
   std::string batch, expected = "night.BAT\r\n";
   for (const auto& c : cases) {
@@ -138,15 +147,6 @@ TEST_F(BkstartTest, EachBatchLineAddsWhatThePathRuleFinds) {
   put("NIGHT.BAT", batch);
   runBkstart();
   EXPECT_EQ(contents("ERRLIST.TMP"), expected);
-}
-
-TEST_F(BkstartTest, ALineWithoutClosingQuoteEndsTheListAfterTheLinesBeforeIt) {
-  showPrompt("C:\\>night");
-  for (const std::string& bad : {"BACKUP /b=\"NIGHT.DLG"s, "BACKUP /b="s, "x/b=\""s}) {
-    put("NIGHT.BAT", "BACKUP /b=\"ONE.DLG\"\r\n" + bad + "\r\nBACKUP /b=\"TWO.DLG\"\r\n");
-    runBkstart();
-    EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\nONE.DLG\r\n") << bad;
-  }
 }
 
 TEST_F(BkstartTest, ABatchFileWithLineFeedLineEndsListsEveryLog) {
@@ -169,11 +169,15 @@ TEST_F(BkstartTest, BatchFilesWithoutLogsGiveTheNameAlone) {
   }
 }
 
-TEST_F(BkstartTest, ALineLongerThanTheLongestTextEndsTheList) {
+// A list cut short would read as a whole one, declaring every later log clean: a run
+// that fails once the list is begun leaves none.
+TEST_F(BkstartTest, ALineLongerThanTheLongestTextLeavesNoList) {
   showPrompt("C:\\>night");
+  put("ERRLIST.TMP", "OLD.BAT\r\n");
   put("night.bat", "a /b=\"ONE\"\r\n" + std::string(32751, 'x') + "\r\nb /b=\"TWO\"\r\n");
   runBkstart();
-  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\nONE\r\n");
+  EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
+  EXPECT_EQ(contents("ERRLIST.TMP"), std::nullopt);
 
   put("night.bat", "a /b=\"ONE\"\r\n" + std::string(32740, 'x') + " /b=\"T\"\r\n");
   runBkstart();
@@ -252,11 +256,15 @@ TEST_F(BkstartTest, ADriveInTheBatchNameMapsToItsDirectory) {
   EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
 }
 
-TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileNeverHang) {
+// What is not a disk file is never read as the batch file: it is as if the name did not
+// open, and an earlier list stays.
+TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileAreNotRead) {
   showPrompt("C:\\>night");
+  const std::string earlier = "OLD\r\n";
   ASSERT_EQ(mkfifo(path("NIGHT.BAT").c_str(), 0644), 0);
+  put("ERRLIST.TMP", earlier);
   runBkstart();
-  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a FIFO";
   ASSERT_EQ(unlink(path("NIGHT.BAT").c_str()), 0);
 
   int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -267,14 +275,60 @@ TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileNeverHang) {
   socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   runBkstart();
-  EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a socket";
   close(listener);
   ASSERT_EQ(unlink(path("NIGHT.BAT").c_str()), 0);
 
   ASSERT_EQ(mkdir(path("NIGHT.BAT").c_str(), 0755), 0);
-  put("ERRLIST.TMP", "OLD\r\n");
   runBkstart();
-  EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+  EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a directory";
+  ASSERT_EQ(rmdir(path("NIGHT.BAT").c_str()), 0);
+
+  ASSERT_EQ(symlink("/dev/zero", path("NIGHT.BAT").c_str()), 0);
+  runBkstart();
+  EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a character device";
+  EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
+}
+
+// The work files go to the folder the program runs in, whatever its path: one far longer
+// than the host takes whole is reached step by step, and bkstart is started in it.
+TEST_F(BkstartTest, AFolderOfAnyPathLengthGetsItsWorkFiles) {
+  showPrompt("C:\\>nightly");
+  int deep = open(directory_.c_str(), O_DIRECTORY | O_RDONLY);
+  ASSERT_GE(deep, 0);
+  for (int depth = 0; depth < 30; ++depth) {  // 30 folders of 200 bytes
+    const std::string step(200, static_cast<char>('a' + depth % 26));
+    ASSERT_EQ(mkdirat(deep, step.c_str(), 0755), 0);
+    const int below = openat(deep, step.c_str(), O_DIRECTORY | O_RDONLY);
+    close(deep);
+    ASSERT_GE(below, 0);
+    deep = below;
+  }
+  const int batch = openat(deep, "nightly.bat", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(write(batch, "a /b=\"DEEP.DLG\"\r\n", 17), 17);
+  close(batch);
+
+  const int here = open(".", O_DIRECTORY | O_RDONLY);
+  ASSERT_EQ(fchdir(deep), 0);
+  support::RunOutcome outcome = support::runCommand(
+      {support::programPath("bkstart")}, ".",
+      {{"KESTREL_SCREEN", screenPath_}, {"TZ", "UTC"}, {"LD_PRELOAD", support::fakeClockLibrary()},
+       {"FAKETIME", kTenOClock}},
+      10);
+  ASSERT_EQ(fchdir(here), 0);
+  close(here);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  auto contentsAt = [&](const char* name) {
+    std::string bytes;
+    const int fd = openat(deep, name, O_RDONLY);
+    char buffer[256];
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    if (fd >= 0) close(fd);
+    return bytes;
+  };
+  EXPECT_EQ(contentsAt("BATSTART"), kTenOClockStamp);
+  EXPECT_EQ(contentsAt("ERRLIST.TMP"), "nightly.BAT\r\nDEEP.DLG\r\n");
+  close(deep);
 }
 
 TEST_F(BkstartTest, NoScreenToReadBackBehavesAsABlankPromptRow) {

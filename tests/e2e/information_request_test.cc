@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ TEST_F(InformationRequestTest, HelpAndVersionAnswerAndTouchNoFile) {
     std::vector<std::string> arguments;
     std::string start;  // how the answer starts
   } cases[] = {
-      {{"--help"}, "Usage: @ [--help | --version]\n"},
+      {{"--help"}, "Usage: @ [-h | --help | --version]\n"},
+      {{"-h"}, "Usage: @ [-h | --help | --version]\n"},
       {{"--version"}, "@ (KESTREL) " KESTREL_VERSION "\n"},
       {{"nightly", "--version", "--help"}, "@ (KESTREL) " KESTREL_VERSION "\n"},
   };
@@ -55,11 +57,26 @@ TEST_F(InformationRequestTest, HelpAndVersionAnswerAndTouchNoFile) {
   }
 }
 
+// The name is the one the program was started by, not that of whatever file the kernel
+// ran: the loader's, or the target of a link.
+TEST_F(InformationRequestTest, TheAnswerNamesTheProgramAsItWasStarted) {
+  const std::string link = directory_ + "/nightly-start";
+  ASSERT_EQ(symlink(programPath("bkstart").c_str(), link.c_str()), 0);
+  RunOutcome linked = runCommand({link, "--version"}, directory_, {}, 10);
+  EXPECT_EQ(linked.output, "nightly-start (KESTREL) " KESTREL_VERSION "\n");
+
+  for (const char* loader : {"/lib64/ld-linux-x86-64.so.2", "/lib/ld-linux-aarch64.so.1"}) {
+    if (access(loader, X_OK) != 0) continue;
+    RunOutcome loaded = runCommand({loader, programPath("bkreport"), "--version"}, directory_, {}, 10);
+    EXPECT_EQ(loaded.output, "bkreport (KESTREL) " KESTREL_VERSION "\n") << loader;
+  }
+}
+
 TEST_F(InformationRequestTest, OtherArgumentsAreIgnored) {
   platform::ScreenImage image = platform::blankScreenImage(25, 80);
   image.cursorRow = 24;
   showScreen(image);
-  RunOutcome outcome = runCommand({programPath("bkstart"), "-h", "/?", "--HELP"}, directory_,
+  RunOutcome outcome = runCommand({programPath("bkstart"), "-x", "/?", "--HELP"}, directory_,
                                   {{"KESTREL_SCREEN", screenPath_}}, 10);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output + outcome.errors, "");

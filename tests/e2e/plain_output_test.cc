@@ -30,7 +30,8 @@ using support::Variables;
 
 constexpr int kTimeLimitMilliseconds = 10000;
 
-[[noreturn]] void becomeProgramOn(const std::string& terminal, const std::string& program,
+[[noreturn]] void becomeProgramOn(const std::string& terminal,
+                                  const std::vector<std::string>& command,
                                   const std::string& directory, const Variables& variables,
                                   const std::string& outputFile) {
   setsid();
@@ -43,7 +44,7 @@ constexpr int kTimeLimitMilliseconds = 10000;
     if (output < 0) _exit(126);
     dup2(output, 1);
   }
-  support::replaceProcess({program}, variables);
+  support::replaceProcess(command, variables);
 }
 
 struct TerminalRun {
@@ -54,7 +55,7 @@ struct TerminalRun {
 // Runs `program` with a 24 x 80 pseudo-terminal as its controlling terminal and its
 // standard streams; standard output goes to `outputFile` instead when one is named.
 // The terminal answers nothing.
-TerminalRun runOnTerminal(const std::string& program, const std::string& directory,
+TerminalRun runOnTerminal(const std::vector<std::string>& command, const std::string& directory,
                           const Variables& variables, const std::string& outputFile = "") {
   TerminalRun run;
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -63,7 +64,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& directo
   ioctl(master, TIOCSWINSZ, &size);
   const std::string terminal = ptsname(master);
   const pid_t child = fork();
-  if (child == 0) becomeProgramOn(terminal, program, directory, variables, outputFile);
+  if (child == 0) becomeProgramOn(terminal, command, directory, variables, outputFile);
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(kTimeLimitMilliseconds);
   // Until the program's end closes the terminal's far end.
@@ -116,7 +117,8 @@ class PlainOutputTest : public ::testing::Test {
   std::string directory_;
 };
 
-// The transcript's rows: the box, first to last, trailing blanks left off.
+// The transcript's rows: the box, first to last, trailing blanks left off, then the
+// log that holds a message.
 void expectTheReportsRows(const std::string& text, const std::string& lineEnd) {
   std::vector<std::string> rows;
   for (size_t at = 0; at < text.size();) {
@@ -125,19 +127,20 @@ void expectTheReportsRows(const std::string& text, const std::string& lineEnd) {
     rows.push_back(text.substr(at, end - at));
     at = end + lineEnd.size();
   }
-  ASSERT_EQ(rows.size(), 4u) << text;
+  ASSERT_EQ(rows.size(), 5u) << text;
   EXPECT_EQ(rows[0].rfind("╔═══KESTREL Report for: NIGHTLY.BAT═══", 0), 0u) << rows[0];
   EXPECT_EQ(rows[1].rfind("║    *WARNING*  1 error log file contains a message.   ", 0), 0u)
       << rows[1];
   EXPECT_EQ(rows[2].rfind("║    Error files are of the form: NIGHTLY.?LG where ? is", 0), 0u)
       << rows[2];
   EXPECT_NE(rows[3].find("═Total backup time: "), std::string::npos) << rows[3];
+  EXPECT_EQ(rows[4], "NIGHTLY.CLG: 18 bytes");
 }
 
 TEST_F(PlainOutputTest, ADumbTerminalGetsTheReportWithoutAnEscapeByte) {
   for (const char* type : {"dumb", ""}) {
     SCOPED_TRACE(std::string("TERM=") + type);
-    const TerminalRun run = runOnTerminal(programPath("bkreport"), directory_, variables(type));
+    const TerminalRun run = runOnTerminal({programPath("bkreport")}, directory_, variables(type));
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.shown.find('\x1b'), std::string::npos) << run.shown;
     EXPECT_EQ(run.shown.find('\a'), std::string::npos) << "a bell";
@@ -149,10 +152,37 @@ TEST_F(PlainOutputTest, ADumbTerminalGetsTheReportWithoutAnEscapeByte) {
 TEST_F(PlainOutputTest, OutputToAFileGetsTheReportAndTheTerminalNothing) {
   const std::string file = directory_ + "/report.txt";
   const TerminalRun run =
-      runOnTerminal(programPath("bkreport"), directory_, variables("xterm-256color"), file);
+      runOnTerminal({programPath("bkreport")}, directory_, variables("xterm-256color"), file);
   ASSERT_TRUE(run.exited);
   EXPECT_EQ(run.shown, "");
   expectTheReportsRows(contents("report.txt"), "\n");
+}
+
+// The beep's wait lets a heard tone end before the program goes on; where none is heard
+// (the plain rows of a cron mail) there is nothing to wait for. Seen in the sleeps the
+// program asks the kernel for.
+TEST_F(PlainOutputTest, TheBeepIsWaitedForOnlyWhereItIsHeard) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string trace = directory_ + "/sleeps";
+  const std::vector<std::string> traced = {"/usr/bin/strace", "-f", "-qq", "-e",
+                                           "trace=clock_nanosleep,nanosleep", "-o", trace,
+                                           programPath("bkreport")};
+  const struct {
+    const char* terminalType;
+    const char* outputFile;  // empty: the terminal
+    bool waits;
+  } cases[] = {
+      {"xterm-256color", "", true},
+      {"dumb", "", false},
+      {"xterm-256color", "report.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + c.terminalType + " " + c.outputFile);
+    const std::string file = *c.outputFile ? directory_ + "/" + c.outputFile : "";
+    ASSERT_TRUE(runOnTerminal(traced, directory_, variables(c.terminalType), file).exited);
+    const std::string sleeps = contents("sleeps");
+    EXPECT_EQ(sleeps.find("tv_nsec=439") != std::string::npos, c.waits) << sleeps;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // inside tmux, bkstart reads the echo back from the pane and bkreport draws into it,
 // on panes of every size.
 
+#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -81,6 +82,12 @@ std::string textOf(const Row& row) {
   return text;
 }
 
+std::string repeated(int count, const std::string& glyph) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += glyph;
+  return text;
+}
+
 std::string runCommand(const std::string& command) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -157,8 +164,25 @@ class TerminalRunTest : public ::testing::Test {
     tmux("send-keys -t 0 nightly Enter");
     ASSERT_TRUE(
         waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
-    // The shell's next prompt stands at the start of the box's bottom border.
-    ASSERT_TRUE(waitFor([&] { return capture(false).find("C:\\>═") != std::string::npos; }));
+    // The shell's next prompt stands alone on a row of its own.
+    ASSERT_TRUE(waitFor([&] {
+      for (const std::string& row : rowsOf(capture(false))) {
+        if (row == "C:\\>") return true;
+      }
+      return false;
+    }));
+  }
+
+  // The pane's rows as text, trailing blanks left off.
+  static std::vector<std::string> rowsOf(const std::string& plain) {
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < plain.size();) {
+      const size_t end = plain.find('\n', at);
+      std::string row = plain.substr(at, end - at);
+      rows.push_back(row.erase(row.find_last_not_of(' ') + 1));
+      at = end == std::string::npos ? plain.size() : end + 1;
+    }
+    return rows;
   }
 
   bool bellRang() { return tmux("display -p -t 0 '#{window_bell_flag}'") == "1\n"; }
@@ -197,24 +221,23 @@ TEST_F(TerminalRunTest, ABatchFileTypedAtThePromptGetsItsReport) {
                 "║    Error files are of the form: NIGHTLY.?LG where ? is the drive letter.", 0),
             0u)
       << textOf(rows[21]);
-  EXPECT_NE(textOf(rows[22]).find("═Total backup time:  0 Hours  0 Minutes═"), std::string::npos)
-      << textOf(rows[22]);
-  for (int row = 19; row <= 21; ++row) {
+  EXPECT_EQ(textOf(rows[22]), "╚" + repeated(25, "═") + "Total backup time:  0 Hours  0 Minutes" +
+                                  repeated(15, "═") + "╝");
+  for (int row = 19; row <= 22; ++row) {
     ASSERT_EQ(rows[row].size(), 80u) << row;
     for (const Cell& cell : rows[row]) {
       EXPECT_EQ(cell.background, 41) << "row " << row + 1;
       EXPECT_EQ(cell.foreground, 97) << "row " << row + 1;
     }
   }
-  // The shell's next prompt stands where the report left the cursor, in its own colours.
-  ASSERT_GE(rows[22].size(), 5u);
-  EXPECT_EQ(textOf(Row(rows[22].begin(), rows[22].begin() + 4)), "C:\\>");
+  // The shell's next prompt stands on the row under the box, in its own colours.
+  ASSERT_GE(rows[23].size(), 4u);
+  EXPECT_EQ(textOf(Row(rows[23].begin(), rows[23].begin() + 4)), "C:\\>");
   for (int column = 0; column < 4; ++column) {
-    EXPECT_EQ(rows[22][column].foreground, -1);
-    EXPECT_EQ(rows[22][column].background, -1);
+    EXPECT_EQ(rows[23][column].foreground, -1);
+    EXPECT_EQ(rows[23][column].background, -1);
   }
-  EXPECT_EQ(rows[22][4].background, 41) << "the rest of the border keeps its colours";
-  EXPECT_EQ(textOf(rows[23]).find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(textOf(rows[24]).find_first_not_of(' '), std::string::npos);
 }
 
 struct PaneSize {
@@ -245,12 +268,6 @@ std::string shownPart(const std::string& row, int count) {
   return part.erase(part.find_last_not_of(' ') + 1);
 }
 
-std::string repeated(int count, const std::string& glyph) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
-
 // The pen at the end of each row of a `capture-pane -e`: what its trailing blanks show.
 std::vector<Cell> pensAtRowEnds(const std::string& capture) {
   std::vector<Cell> pens;
@@ -277,27 +294,21 @@ TEST_P(PaneSizeTest, TheBoxStandsOnThePanesBottomRowsButTwo) {
   // bkstart read the batch name off the row above the cursor, at any width.
   EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\nNIGHTLY.CLG\r\nNIGHTLY.DLG\r\n");
   const std::string plain = capture(false);
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < plain.size();) {
-    const size_t end = plain.find('\n', at);
-    std::string row = plain.substr(at, end - at);
-    rows.push_back(row.erase(row.find_last_not_of(' ') + 1));
-    at = end == std::string::npos ? plain.size() : end + 1;
-  }
+  const std::vector<std::string> rows = rowsOf(plain);
   ASSERT_EQ(rows.size(), static_cast<size_t>(pane.rows)) << plain;
   const std::string box[4] = {
       "╔═══KESTREL Report for: NIGHTLY.BAT" + repeated(44, "═") + "╗",
       "║    *WARNING*  1 error log file contains a message." + std::string(27, ' ') + "║",
       "║    Error files are of the form: NIGHTLY.?LG where ? is the drive letter.     ║",
-      // The shell's next prompt over the border's first cells.
-      "C:\\>" + repeated(22, "═") + "Total backup time:  0 Hours  0 Minutes" + repeated(15, "═") +
+      "╚" + repeated(25, "═") + "Total backup time:  0 Hours  0 Minutes" + repeated(15, "═") +
           "╝",
   };
   const int top = pane.rows - 6;
   for (int row = 0; row < 4; ++row) {
     EXPECT_EQ(rows[top + row], shownPart(box[row], pane.columns)) << "pane row " << top + row + 1;
   }
-  EXPECT_EQ(rows[top + 4], "");
+  // The shell's next prompt on the row under the box.
+  EXPECT_EQ(rows[top + 4], "C:\\>");
   EXPECT_EQ(rows[top + 5], "");
   if (pane.afterOutput) {
     EXPECT_EQ(rows[top - 1], "C:\\>nightly");
@@ -320,6 +331,136 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneSize{30, 100, false}, PaneSize{30, 100, true}, PaneSize{50, 132, false},
                       PaneSize{50, 132, true}),
     nameOf);
+
+// However a person starts the batch file from an everyday bash prompt, the report is
+// about that batch file and not the one an earlier run left in the folder, and the next
+// prompt leaves it whole.
+struct EverydayPrompt {
+  const char* name;
+  std::string ps1;
+};
+
+void PrintTo(const EverydayPrompt& prompt, std::ostream* out) { *out << prompt.name; }
+
+std::string everydayPromptName(const ::testing::TestParamInfo<EverydayPrompt>& info) {
+  const char* names[] = {"BashDefault", "Dollar", "DriveC", "GreaterThan", "DirectoryGreaterThan"};
+  return names[info.index];
+}
+
+class EverydayStartTest : public TerminalRunTest,
+                          public ::testing::WithParamInterface<EverydayPrompt> {
+ protected:
+  // What bash shows for the prompt, trailing blanks left off.
+  std::string shownPrompt() const {
+    std::string shown = GetParam().ps1;
+    const passwd* user = getpwuid(geteuid());
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const std::string shortHost = std::string(host).substr(0, std::string(host).find('.'));
+    const std::pair<std::string, std::string> escapes[] = {
+        {"\\u", user != nullptr ? user->pw_name : ""}, {"\\h", shortHost}, {"\\w", "~"},
+        {"\\$", geteuid() == 0 ? "#" : "$"}, {"\\\\", "\\"}};
+    for (const auto& [escape, meaning] : escapes) {
+      for (size_t at; (at = shown.find(escape)) != std::string::npos;) {
+        shown.replace(at, escape.size(), meaning);
+      }
+    }
+    return shown.erase(shown.find_last_not_of(' ') + 1);
+  }
+
+  // A server of its own for each start: one just killed may still be going away.
+  void startBash() {
+    server_ = "kestrel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++starts_);
+    std::string path = support::programDirectory() + ":" + directory_ + ":/usr/bin:/bin";
+    put("bashrc", "PS1='" + GetParam().ps1 + "'\n");
+    tmux("new-session -d -x 80 -y 25 -c '" + directory_ + "' \"env -u KESTREL_SCREEN PATH=" +
+         path + " LANG=C.UTF-8 HOME=" + directory_ + " bash --noprofile --rcfile " + directory_ +
+         "/bashrc -i\"");
+    ASSERT_TRUE(waitFor([&] { return lastRow() == shownPrompt(); })) << capture(false);
+  }
+
+  std::string lastRow() {
+    const std::vector<std::string> rows = rowsOf(capture(false));
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+      if (!row->empty()) return *row;
+    }
+    return "";
+  }
+
+  void putBatchFiles() {
+    const std::string body =
+        "bkstart\n"
+        "printf 'Cannot read /srv\\r\\n' > NAME.DLG\n"
+        ": > NAME.CLG\n"
+        "echo backup done > /dev/null /b=\"NAME.CLG\"\n"
+        "echo /b=\"NAME.DLG\" > /dev/null\n"
+        "bkreport\n"
+        "touch BATCH-ENDED\n";
+    auto named = [&](const std::string& stem) {
+      std::string text = "#!/bin/sh\n" + body;
+      for (size_t at; (at = text.find("NAME")) != std::string::npos;) text.replace(at, 4, stem);
+      return text;
+    };
+    put("nightly.bat", named("NIGHTLY"), true);
+    put("weekly", named("WEEKLY"), true);
+    put("nightly", "#!/bin/sh\nexec sh nightly.bat\n", true);
+    put("OLD.DLG", "");
+  }
+
+  int starts_ = 0;
+};
+
+TEST_P(EverydayStartTest, TheReportIsAboutTheBatchFileThatRanAndStaysWhole) {
+  putBatchFiles();
+  const bool screenNameOpens = std::string(GetParam().name) == "C:\\>";
+  const struct {
+    std::string typed;
+    std::string listedName;  // the first line of the list
+    std::string stem;        // of the title and the logs
+  } starts[] = {
+      {"sh nightly.bat", "nightly.bat", "NIGHTLY"},
+      {"bash nightly.bat", "nightly.bat", "NIGHTLY"},
+      {"./nightly.bat", "nightly.bat", "NIGHTLY"},
+      {"sh " + directory_ + "/nightly.bat", "nightly.bat", "NIGHTLY"},
+      {"sh weekly", "weekly.BAT", "WEEKLY"},
+      {"nightly", screenNameOpens ? "nightly.BAT" : "nightly.bat", "NIGHTLY"},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.typed);
+    put("ERRLIST.TMP", "OLD.BAT\r\nOLD.DLG\r\n");
+    unlink((directory_ + "/BATCH-ENDED").c_str());
+    startBash();
+    tmux("send-keys -t 0 '" + start.typed + "' Enter");
+    ASSERT_TRUE(
+        waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
+    ASSERT_TRUE(waitFor([&] { return lastRow() == shownPrompt(); })) << capture(false);
+
+    EXPECT_EQ(contents("ERRLIST.TMP"),
+              start.listedName + "\r\n" + start.stem + ".CLG\r\n" + start.stem + ".DLG\r\n");
+    const std::vector<std::string> rows = rowsOf(capture(false));
+    ASSERT_EQ(rows.size(), 25u);
+    const std::string title = "╔═══KESTREL Report for: " + start.stem + ".BAT";
+    EXPECT_EQ(rows[19].rfind(title, 0), 0u) << rows[19];
+    EXPECT_EQ(rows[20].rfind("║    *WARNING*  1 error log file contains a message.", 0), 0u)
+        << rows[20];
+    EXPECT_EQ(rows[21].rfind("║    Error files are of the form: " + start.stem +
+                                 ".?LG where ? is the drive letter.",
+                             0),
+              0u)
+        << rows[21];
+    EXPECT_EQ(rows[22], "╚" + repeated(25, "═") + "Total backup time:  0 Hours  0 Minutes" +
+                            repeated(15, "═") + "╝");
+    EXPECT_EQ(rows[23], shownPrompt());
+    tmux("kill-server 2>/dev/null");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, EverydayStartTest,
+    ::testing::Values(EverydayPrompt{"bash's default", "\\u@\\h:\\w\\$ "},
+                      EverydayPrompt{"$", "$ "}, EverydayPrompt{"C:\\>", "C:\\\\>"},
+                      EverydayPrompt{">", "> "}, EverydayPrompt{"\\w>", "\\w> "}),
+    everydayPromptName);
 
 }  // namespace
 }  // namespace e2e

@@ -1,3 +1,4 @@
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ std::string listOf(const std::string& batchName) {
 
 bool installed(const std::string& program) { return access(program.c_str(), X_OK) == 0; }
 
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 TEST_F(UnattendedRunTest, EveryShellRunningTheScriptNamesTheBatchFile) {
   putBatchFile("nightly.bat");
   const std::vector<std::vector<std::string>> shells = {
@@ -86,23 +89,43 @@ TEST_F(UnattendedRunTest, EveryShellRunningTheScriptNamesTheBatchFile) {
   EXPECT_GE(tried, 3);  // sh, bash and dash are on every Debian system
 }
 
-TEST_F(UnattendedRunTest, TheNameIsTheOperandAsTheShellWasGivenIt) {
+// The list names the script by its file name alone, however the shell was given it; the
+// report's title and pattern are then those of that name.
+TEST_F(UnattendedRunTest, TheListNamesTheScriptWithoutItsDirectory) {
   putBatchFile("nightly.bat");
   const struct {
     std::vector<std::string> command;
     std::string firstLine;
   } cases[] = {
-      {{"/bin/bash", "./nightly.bat"}, "./nightly.bat"},
-      {{"./nightly.bat"}, "./nightly.bat"},  // by its shebang: the kernel starts /bin/sh
+      {{"/bin/bash", "./nightly.bat"}, "nightly.bat"},
+      {{"./nightly.bat"}, "nightly.bat"},  // by its shebang: the kernel starts /bin/sh
       {{"/bin/sh", "-e", "--", "nightly.bat"}, "nightly.bat"},
       {{"/bin/bash", "--norc", "-o", "errexit", "nightly.bat"}, "nightly.bat"},
+      {{"/bin/sh", path("nightly.bat")}, "nightly.bat"},
+      {{"/bin/sh", "../" + baseName(directory_) + "/nightly.bat"}, "nightly.bat"},
   };
   for (const auto& c : cases) {
     put("ERRLIST.TMP", "OLD\r\n");
     const std::string transcript = runUnattended(c.command);
-    EXPECT_EQ(contents("ERRLIST.TMP"), listOf(c.firstLine)) << c.command.back();
-    EXPECT_NE(transcript.find(kWarning), std::string::npos) << c.command.back() << transcript;
+    const std::string shown = c.command.back();
+    EXPECT_EQ(contents("ERRLIST.TMP"), listOf(c.firstLine)) << shown;
+    EXPECT_NE(transcript.find("for: NIGHTLY.BAT"), std::string::npos) << shown << transcript;
+    EXPECT_NE(transcript.find(kWarning), std::string::npos) << shown << transcript;
+    EXPECT_NE(transcript.find("of the form: NIGHTLY.?LG where"), std::string::npos)
+        << shown << transcript;
   }
+}
+
+// A script without an extension gets ".BAT", as a name typed at the prompt does, so the
+// report reaches its verdict.
+TEST_F(UnattendedRunTest, AScriptWithoutAnExtensionIsListedWithBat) {
+  putBatchFile("weekly");
+  put("ERRLIST.TMP", "OLD\r\n");
+  const std::string transcript = runUnattended({"/bin/sh", "weekly"});
+  EXPECT_EQ(contents("ERRLIST.TMP"), listOf("weekly.BAT"));
+  EXPECT_NE(transcript.find("for: WEEKLY.BAT"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(kWarning), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("of the form: WEEKLY.?LG where"), std::string::npos) << transcript;
 }
 
 TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven) {
@@ -112,7 +135,7 @@ TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven)
 
   // Started by its full name from another directory: that name still opens.
   runUnattended({"/bin/sh", path("nightly.bat")}, elsewhere);
-  EXPECT_EQ(contents("ERRLIST.TMP"), listOf(path("nightly.bat")));
+  EXPECT_EQ(contents("ERRLIST.TMP"), listOf("nightly.bat"));
 
   // Started by a name relative to a directory it then leaves: no list, as before.
   putBatchFile("away.bat", "cd elsewhere\n");
@@ -121,6 +144,29 @@ TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven)
   EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
   EXPECT_EQ(contents("elsewhere/ERRLIST.TMP"), std::nullopt);
   EXPECT_EQ(contents("elsewhere/BATSTART"), " 36000 \r\n");
+}
+
+// A script the shell reads from a pipe is never read by bkstart: every line of it is the
+// shell's, so the backups and the report all run.
+TEST_F(UnattendedRunTest, AScriptReadFromAPipeRunsWhole) {
+  put("nightly.bat", "bkstart\ntouch BACKUP-RAN\n: backup /b=\"B.LOG\"\nbkreport\ntouch BATCH-ENDED\n");
+  const std::vector<std::string> commands[] = {
+      {"/bin/sh", "-c", "cat nightly.bat | /bin/bash /dev/stdin"},
+      {"/bin/bash", "-c", "/bin/bash <(cat nightly.bat)"},
+      {"/bin/sh", "-c", "cat nightly.bat | /bin/sh"},
+      {"/bin/sh", "-c", "/bin/sh /dev/stdin < nightly.bat"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[2]);
+    put("ERRLIST.TMP", "OLD\r\n");
+    std::remove(path("BACKUP-RAN").c_str());
+    std::remove(path("BATCH-ENDED").c_str());
+    const std::string transcript = runUnattended(command);
+    EXPECT_TRUE(contents("BACKUP-RAN"));
+    EXPECT_TRUE(contents("BATCH-ENDED"));
+    EXPECT_NE(transcript.find("KESTREL Report"), std::string::npos) << transcript;
+    EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+  }
 }
 
 TEST_F(UnattendedRunTest, AShellWithoutAScriptChangesNothing) {
@@ -145,6 +191,25 @@ TEST_F(UnattendedRunTest, AParentThatIsNoShellChangesNothing) {
   EXPECT_EQ(outcome.output + outcome.errors, "");
   EXPECT_EQ(contents("BATSTART"), " 36000 \r\n");
   EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+}
+
+// A shell of root runs the batch file, and bkstart runs under it as nobody (setpriv
+// drops to 65534 with setresuid and execs it: no account is made). Another user's
+// shell is never read, so nothing is listed.
+TEST_F(UnattendedRunTest, AnotherUsersShellIsNotRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run bkstart as another user under a shell of root";
+  if (!installed("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv (util-linux)";
+  put("nightly.bat", "setpriv --reuid=65534 --regid=65534 --clear-groups bkstart\n"
+                     ": backup /b=\"A.LOG\"\n");
+  ASSERT_EQ(chmod(directory_.c_str(), 0777), 0);  // where nobody may write the stamp
+  const Variables variables = {{"PATH", programDirectory() + ":/usr/bin:/bin"}, {"TZ", "UTC"}};
+  RunOutcome outcome = runCommand({"/bin/sh", "nightly.bat"}, directory_, variables, 10);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.output + outcome.errors, "");
+  struct stat stamp;
+  ASSERT_EQ(stat(path("BATSTART").c_str(), &stamp), 0) << "bkstart did not run";
+  EXPECT_EQ(stamp.st_uid, 65534u);
+  EXPECT_EQ(contents("ERRLIST.TMP"), std::nullopt);
 }
 
 TEST_F(UnattendedRunTest, AScreenThatCanBeReadBackStandsAlone) {

@@ -63,6 +63,10 @@ void prepareForBkstart(const Sandbox& sandbox, const BackupScenario& scenario) {
   sandbox.put("ERRLIST.TMP", kOldList);
 }
 
+void prepareForBkstartInANewFolder(const Sandbox& sandbox, const BackupScenario& scenario) {
+  prepareCommon(sandbox, scenario);
+}
+
 void prepareForBkreport(const Sandbox& sandbox, const BackupScenario& scenario) {
   prepareCommon(sandbox, scenario);
   sandbox.put("BATSTART", kReportStamp);

@@ -34,6 +34,8 @@ void showNightlyPrompt(const Sandbox& sandbox);
 // What each program finds when it starts: bkstart an earlier run's work files,
 // bkreport the files bkstart left for it.
 void prepareForBkstart(const Sandbox& sandbox, const BackupScenario& scenario);
+// The first run in a folder: no work files yet.
+void prepareForBkstartInANewFolder(const Sandbox& sandbox, const BackupScenario& scenario);
 void prepareForBkreport(const Sandbox& sandbox, const BackupScenario& scenario);
 
 }  // namespace faults

@@ -1,10 +1,11 @@
-// bkstart on a disk too small for its list: each line reached the disk when it was
-// written, so what fitted is there whole, the last perhaps in part.
+// bkstart on a disk too small for its work files: what could not be written whole is
+// not left, so the report that follows says what it knows and no more.
 
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/sandbox.h"
+#include "tests/faults/report_outcome.h"
 #include "tests/faults/work_file_rules.h"
 
 namespace kestrel {
@@ -38,11 +40,41 @@ class FullDiskTest : public ::testing::Test {
     }
   }
 
+  support::Variables variablesOnDisk() const {
+    support::Variables variables = box_.variables();
+    variables["KESTREL_DRIVE_E"] = box_.work();
+    return variables;
+  }
+
+  void runOnDisk(const std::string& program) {
+    support::RunOutcome run =
+        support::runProgram(support::programPath(program), disk_, variablesOnDisk());
+    EXPECT_TRUE(run.exited) << program;
+    EXPECT_EQ(run.exitStatus, 0) << program;
+    EXPECT_EQ(run.output + run.errors, "") << program;
+  }
+
+  // Fills what is left of the disk.
+  void fillDisk() {
+    const std::string filler = disk_ + "/filler";
+    FILE* file = fopen(filler.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string block(512, 'f');
+    while (fwrite(block.data(), 1, block.size(), file) == block.size() && fflush(file) == 0) {
+    }
+    fclose(file);
+    FILE* byByte = fopen(filler.c_str(), "ab");
+    ASSERT_NE(byByte, nullptr);
+    while (fputc('f', byByte) != EOF && fflush(byByte) == 0) {
+    }
+    fclose(byByte);
+  }
+
   Sandbox box_;
   std::string disk_;
 };
 
-TEST_F(FullDiskTest, TheListHoldsWholeLinesUpToWhereTheDiskFilled) {
+TEST_F(FullDiskTest, AListTheDiskCannotHoldIsNotLeftAndTheReportGivesNoVerdict) {
   showPrompt(box_, "C:\\>e:nightly");
   std::string batch;
   std::vector<std::string> lines = {"e:nightly.BAT"};
@@ -52,22 +84,34 @@ TEST_F(FullDiskTest, TheListHoldsWholeLinesUpToWhereTheDiskFilled) {
     lines.push_back(path);
   }
   box_.put("nightly.bat", batch);
-  const std::string full = listOf(lines);
-  ASSERT_GT(full.size(), 4 * 16384u);
+  ASSERT_GT(listOf(lines).size(), 4 * 16384u);
 
-  support::Variables variables = box_.variables();
-  variables["KESTREL_DRIVE_E"] = box_.work();
-  support::RunOutcome run = support::runProgram(support::programPath("bkstart"), disk_, variables);
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output + run.errors, "");
+  runOnDisk("bkstart");
+  EXPECT_TRUE(isWholeStamp(fileContents(disk_ + "/BATSTART").value_or("")));
+  EXPECT_EQ(fileContents(disk_ + "/ERRLIST.TMP"), std::nullopt);
 
-  const std::string list = fileContents(disk_ + "/ERRLIST.TMP").value_or("");
-  EXPECT_TRUE(isStampPrefix(fileContents(disk_ + "/BATSTART").value_or("x")));
-  EXPECT_GT(list.size(), 4096u) << "the disk filled before the list was under way";
-  EXPECT_LT(list.size(), full.size()) << "the disk never filled";
-  EXPECT_TRUE(isListPrefixOfWholeLines(list, full))
-      << "ends: ..." << list.substr(list.size() > 40 ? list.size() - 40 : 0);
+  const std::string before = box_.contents("../s/screen.img").value_or("");
+  runOnDisk("bkreport");
+  const std::optional<std::string> after = box_.contents("../s/screen.img");
+  EXPECT_EQ(reportShown(before, after), Report::kBareBox);
+  EXPECT_TRUE(screenHolds(after, "Total backup time:"));
+}
+
+TEST_F(FullDiskTest, AStampTheDiskCannotHoldIsNotLeftAndTheReportSaysSo) {
+  showPrompt(box_, "C:\\>e:nightly");
+  box_.put("nightly.bat", "backup /b=\"C:\\NIGHTLY.CLG\"\r\n");
+  box_.put("NIGHTLY.CLG", "a message\r\n");
+  std::ofstream(disk_ + "/ERRLIST.TMP", std::ios::binary) << "e:nightly.BAT\r\nC:\\NIGHTLY.CLG\r\n";
+  fillDisk();
+
+  runOnDisk("bkstart");
+  EXPECT_EQ(fileContents(disk_ + "/BATSTART"), std::nullopt);
+
+  const std::string before = box_.contents("../s/screen.img").value_or("");
+  runOnDisk("bkreport");
+  const std::optional<std::string> after = box_.contents("../s/screen.img");
+  EXPECT_TRUE(screenHolds(after, "Start time not available"));
+  EXPECT_EQ(reportShown(before, after), Report::kWarning);
 }
 
 }  // namespace

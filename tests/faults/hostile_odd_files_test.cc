@@ -33,20 +33,21 @@ struct SpecialCase {
 std::vector<SpecialCase> specialCases() {
   const Expected old = listIs(kOldList);
   return {
-      // The stamp file that bkstart writes first: what cannot be created ends the run.
+      // The stamp file that bkstart writes first: anything but a file of the folder's
+      // own is not written, and ends the run.
       {"stamp", "bkstart", "BATSTART", S::kDirectory, old},
       {"stamp", "bkstart", "BATSTART", S::kFifo, old},
       {"stamp", "bkstart", "BATSTART", S::kSocket, old},
-      {"stamp", "bkstart", "BATSTART", S::kDevZero, listIs(kWholeList)},
+      {"stamp", "bkstart", "BATSTART", S::kDevZero, old},
       {"stamp", "bkstart", "BATSTART", S::kDevTty, old},
       {"stamp", "bkstart", "BATSTART", S::kDangling, old},
       {"stamp", "bkstart", "BATSTART", S::kLoop, old},
-      // The batch file: devices read as ended (or as one endless line); the rest
-      // cannot be opened and leave the earlier list.
+      // The batch file: anything but a disk file is as if it did not open, and leaves
+      // the earlier list.
       {"batch file", "bkstart", "nightly.bat", S::kDirectory, old},
-      {"batch file", "bkstart", "nightly.bat", S::kFifo, listIs(kNameOnly)},
-      {"batch file", "bkstart", "nightly.bat", S::kSocket, listIs(kNameOnly)},
-      {"batch file", "bkstart", "nightly.bat", S::kDevZero, listIs(kNameOnly)},
+      {"batch file", "bkstart", "nightly.bat", S::kFifo, old},
+      {"batch file", "bkstart", "nightly.bat", S::kSocket, old},
+      {"batch file", "bkstart", "nightly.bat", S::kDevZero, old},
       {"batch file", "bkstart", "nightly.bat", S::kDevTty, old},
       {"batch file", "bkstart", "nightly.bat", S::kDangling, old},
       {"batch file", "bkstart", "nightly.bat", S::kLoop, old},

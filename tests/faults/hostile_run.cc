@@ -44,8 +44,9 @@ std::string outcomeFault(const Sandbox& box, const Expected& expected, const std
     return was->second == is->second ? "" : "the list's entry became " + printable(is->second);
   }
   if (expected.kind == Expected::kList) {
-    const std::string list = box.contents("ERRLIST.TMP").value_or("(none)");
-    return list == expected.list ? "" : "list is " + printable(list);
+    const std::optional<std::string> list = box.contents("ERRLIST.TMP");
+    if (list == expected.list) return "";
+    return list ? "list is " + printable(*list) : "no list";
   }
   const std::optional<std::string> after = fileContents(box.screenPath());
   const Report shown = reportShown(screen, after);
@@ -59,6 +60,7 @@ std::string outcomeFault(const Sandbox& box, const Expected& expected, const std
 }  // namespace
 
 Expected listIs(const std::string& bytes) { return {Expected::kList, bytes}; }
+Expected noList() { return {Expected::kList, std::nullopt}; }
 Expected listEntryKept() { return {Expected::kListEntryKept, ""}; }
 Expected reportIs(Report report, const std::string& text) {
   return {Expected::kReport, "", report, text};

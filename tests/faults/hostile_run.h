@@ -2,6 +2,7 @@
 #define KESTREL_TESTS_FAULTS_HOSTILE_RUN_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/faults/report_outcome.h"
@@ -13,12 +14,13 @@ namespace faults {
 // What the rules say a run leaves behind.
 struct Expected {
   enum Kind { kList, kListEntryKept, kReport } kind;
-  std::string list;  // kList: the bytes of ERRLIST.TMP afterwards
+  std::optional<std::string> list;  // kList: the bytes of ERRLIST.TMP afterwards, if any
   Report report = Report::kUntouched;
   std::string text = "";  // kReport: a text that some row of the screen must hold
 };
 
 Expected listIs(const std::string& bytes);
+Expected noList();  // a run that could not complete its list leaves none
 Expected listEntryKept();  // whatever stood under the list's name is still there
 Expected reportIs(Report report, const std::string& text = "");
 

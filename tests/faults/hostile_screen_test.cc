@@ -77,8 +77,9 @@ std::vector<ScreenCase> screenCases() {
       {"255 rows of 255 columns", screenOf(imageBytes(255, 255)), false, Report::kWarning},
       {"the cursor beyond the last row", screenOf(withHeaderByte(sound, 3, 30)), true,
        Report::kWarning},
-      {"/dev/zero", screenIs(Special::kDevZero), true, Report::kWarning},
-      {"a FIFO nobody writes", screenIs(Special::kFifo), true, Report::kWarning},
+      // Read as damaged, and never replaced by an image of the report.
+      {"/dev/zero", screenIs(Special::kDevZero), true, Report::kUntouched},
+      {"a FIFO nobody writes", screenIs(Special::kFifo), true, Report::kUntouched},
       {"a directory", screenIs(Special::kDirectory), true, Report::kUntouched},
   };
 }

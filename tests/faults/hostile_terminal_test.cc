@@ -3,10 +3,15 @@
 // whatever control bytes the batch name carries.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,6 +38,23 @@ class SilentTerminal {
     if (master_ >= 0) close(master_);
   }
   const std::string& slave() const { return slave_; }
+  int master() const { return master_; }
+
+  // Reads what the program sends until `text` has come, or the time is up.
+  bool awaitOutput(const std::string& text, double seconds) const {
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 20) <= 0) continue;
+      char buffer[256];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      seen.append(buffer, static_cast<size_t>(got));
+      if (seen.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
 
  private:
   int master_ = -1;
@@ -59,6 +81,40 @@ TEST_P(HostileTerminalTest, ATerminalThatNeverAnswersDoesNotHoldTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostileTerminalTest, ::testing::Values("bkstart", "bkreport"));
+
+// Killed while it waits for the terminal's answer, bkreport leaves the terminal's mode as
+// it found it: the shell's next prompt still echoes and takes whole lines.
+class SignalDuringCursorQueryTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringCursorQueryTest, TheTerminalKeepsItsMode) {
+  SilentTerminal terminal;
+  if (terminal.slave().empty()) GTEST_SKIP() << "no pseudo-terminal to be had";
+  termios before;
+  ASSERT_EQ(tcgetattr(terminal.master(), &before), 0);
+  ASSERT_TRUE((before.c_lflag & ICANON) && (before.c_lflag & ECHO));
+  Sandbox box;
+  prepareForBkreport(box, demonstrationRun());
+  support::Variables variables = box.variables(false);
+  variables["TERM"] = "xterm";
+  const pid_t child = startProgram(support::programPath("bkreport"), box.work(), variables,
+                                   terminal.slave());
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(terminal.awaitOutput("\x1b[6n", 10)) << "no cursor query";
+  ASSERT_EQ(kill(child, GetParam()), 0);
+  bool timedOut = false;
+  awaitProgram(child, 20, &timedOut);
+  EXPECT_FALSE(timedOut);
+  termios after;
+  ASSERT_EQ(tcgetattr(terminal.master(), &after), 0);
+  EXPECT_TRUE(after.c_lflag & ICANON) << strsignal(GetParam());
+  EXPECT_TRUE(after.c_lflag & ECHO) << strsignal(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCursorQueryTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 TEST(NoTerminalTest, TheReportIsPlainTextWhateverTheBatchNameHolds) {
   Sandbox box;

@@ -1,6 +1,6 @@
 // Every system call that bkstart and bkreport make after their start-up fails once, on
-// its own, under strace; whatever fails, the program ends quietly with status 0 and the
-// work files are as before or a prefix of what the run writes.
+// its own, under strace; whatever fails, the program ends quietly with status 0 and each
+// work file is as before, gone or whole.
 
 #include <unistd.h>
 
@@ -42,7 +42,8 @@ struct ProgramUnderFaults {
 };
 
 void PrintTo(const ProgramUnderFaults& p, std::ostream* os) {
-  *os << p.program << " on the " << p.scenario->name << " run";
+  *os << p.program << " on the " << p.scenario->name << " run"
+      << (p.prepare == prepareForBkstartInANewFolder ? ", in a new folder" : "");
 }
 
 std::string pointName(const InjectionPoint& point) {
@@ -72,21 +73,33 @@ std::string strayChanges(const Snapshot& before, const Snapshot& after,
   return "";
 }
 
-Injected judgeBkstart(const Sandbox& box, const BackupScenario& scenario, const Snapshot& before) {
+// A removal that failed is the one way a work file may be left in part.
+bool removalFailed(const InjectionPoint& point) {
+  return point.call.name == "unlink" || point.call.name == "unlinkat";
+}
+
+Injected judgeBkstart(const Sandbox& box, const BackupScenario& scenario, const Snapshot& before,
+                      const InjectionPoint& point) {
   const std::optional<std::string> stamp = box.contents("BATSTART");
   const std::optional<std::string> list = box.contents("ERRLIST.TMP");
+  const std::string whole = listOf(scenario.list);
   std::string fault = strayChanges(before, box.snapshot(), {"/w/BATSTART", "/w/ERRLIST.TMP"});
-  if (stamp != kOldStamp && !(stamp && isStampPrefix(*stamp))) fault = "stamp " + stamp.value_or("gone");
-  if (list != kOldList && !(list && isListPrefixAtWrite(*list, scenario.list))) {
-    fault = "list " + list.value_or("gone");
+  std::optional<std::string> oldStamp, oldList;
+  if (before.count("/w/BATSTART") != 0) oldStamp = kOldStamp;
+  if (before.count("/w/ERRLIST.TMP") != 0) oldList = kOldList;
+  const bool stampInPart = stamp && stamp != oldStamp && !isWholeStamp(*stamp);
+  const bool listInPart = list && list != oldList && list != whole;
+  if (stampInPart && !(removalFailed(point) && isStampPrefix(*stamp))) fault = "stamp " + *stamp;
+  if (listInPart && !(removalFailed(point) && isListPrefixAtWrite(*list, scenario.list))) {
+    fault = "list " + *list;
   }
   if (!fault.empty()) return {"", fault};
-  const bool stampWhole = stamp != kOldStamp && stamp->size() >= 5 && stamp->back() == '\n';
-  if (stamp == kOldStamp) return {"stamp and list as before", ""};
-  if (!stampWhole) return {"stamp cut short, list as before", ""};
-  if (list == kOldList) return {"new stamp, list as before", ""};
-  if (*list == listOf(scenario.list)) return {"new stamp, whole list", ""};
-  return {"new stamp, list cut short", ""};
+  if (stampInPart || listInPart) return {"left in part where its removal failed", ""};
+  if (stamp == oldStamp) return {"stamp and list as before", ""};
+  if (!stamp) return {"no stamp, list as before", ""};
+  if (list == oldList) return {"new stamp, list as before", ""};
+  if (!list) return {"new stamp, no list", ""};
+  return {"new stamp, whole list", ""};
 }
 
 Injected judgeBkreport(const Sandbox& box, const Snapshot& before, const std::string& drawn) {
@@ -127,7 +140,7 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
                                           box.work(), box.variables(), 20);
     std::string fault = runFault(run);
     if (!fault.empty()) return {"", fault};
-    return p.program == "bkstart" ? judgeBkstart(box, *p.scenario, before)
+    return p.program == "bkstart" ? judgeBkstart(box, *p.scenario, before, point)
                                   : judgeBkreport(box, before, drawn);
   }
 };
@@ -156,12 +169,14 @@ TEST_P(SyscallFaultTest, EveryFailingCallEndsQuietlyWithTheFilesAsTheRulesLeaveT
 INSTANTIATE_TEST_SUITE_P(
     Runs, SyscallFaultTest,
     ::testing::Values(ProgramUnderFaults{"bkstart", &demonstrationRun(), prepareForBkstart},
+                      ProgramUnderFaults{"bkstart", &demonstrationRun(), prepareForBkstartInANewFolder},
                       ProgramUnderFaults{"bkstart", &failingLogsRun(), prepareForBkstart},
                       ProgramUnderFaults{"bkreport", &demonstrationRun(), prepareForBkreport},
                       ProgramUnderFaults{"bkreport", &failingLogsRun(), prepareForBkreport}),
     [](const ::testing::TestParamInfo<ProgramUnderFaults>& info) {
-      return info.param.program + (info.param.scenario == &demonstrationRun() ? "Demonstration"
-                                                                              : "FailingLogs");
+      return info.param.program +
+             (info.param.scenario == &demonstrationRun() ? "Demonstration" : "FailingLogs") +
+             (info.param.prepare == prepareForBkstartInANewFolder ? "InANewFolder" : "");
     });
 
 }  // namespace

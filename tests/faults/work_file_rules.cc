@@ -23,6 +23,11 @@ bool isStampPrefix(const std::string& bytes) {
          bytes.size() - at <= 3;
 }
 
+bool isWholeStamp(const std::string& bytes) {
+  return bytes.size() >= 5 && isStampPrefix(bytes) && bytes.compare(bytes.size() - 3, 3, " \r\n") == 0 &&
+         isDigit(bytes[bytes.size() - 4]);
+}
+
 std::vector<size_t> writeBoundaries(const std::vector<std::string>& lines) {
   std::vector<size_t> ends = {0};
   size_t at = 0;

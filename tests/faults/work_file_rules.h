@@ -11,6 +11,9 @@ namespace faults {
 // blank, CR LF. The empty text counts: the file was emptied and nothing written.
 bool isStampPrefix(const std::string& bytes);
 
+// A whole stamp line: a blank, one to five digits, a blank, CR LF.
+bool isWholeStamp(const std::string& bytes);
+
 // Every line of the list costs two writes, its text and its line end; these are the
 // offsets at which a write ends.
 std::vector<size_t> writeBoundaries(const std::vector<std::string>& lines);

@@ -1,5 +1,6 @@
 #include "tests/support/program_run.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,7 +8,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace support {
@@ -31,6 +36,34 @@ void drain(int fd, std::string& into, bool& open) {
   }
 }
 
+// libfaketime keeps the faked clock in two entries of /dev/shm named for the process
+// that made them, and takes them away when that process ends through exit.
+std::vector<std::string> clockEntriesOf(pid_t process) {
+  std::vector<std::string> found;
+  const std::string pid = std::to_string(process);
+  for (const std::string& name : {"/dev/shm/faketime_shm_" + pid, "/dev/shm/sem.faketime_sem_" + pid}) {
+    if (access(name.c_str(), F_OK) == 0) found.push_back(name);
+  }
+  return found;
+}
+
+// The entries the run made, removed. Looked for while the child is still a zombie, so
+// that no other process can have taken its number; those that were there before it
+// started (another process's, ended long ago) are not the run's and stay.
+std::vector<std::string> takeAwayClockEntries(pid_t child, const std::vector<std::string>& earlier) {
+  std::vector<std::string> made;
+  for (const std::string& name : clockEntriesOf(child)) {
+    if (std::find(earlier.begin(), earlier.end(), name) != earlier.end()) continue;
+    if (unlink(name.c_str()) == 0) made.push_back(name);
+  }
+  return made;
+}
+
+bool isBuiltProgram(const std::string& path) {
+  const std::string directory = programDirectory() + "/";
+  return path.compare(0, directory.size(), directory) == 0;
+}
+
 [[noreturn]] void becomeProgram(const std::vector<std::string>& arguments,
                                 const std::string& directory, const Variables& variables,
                                 int out, int err) {
@@ -46,7 +79,7 @@ void drain(int fd, std::string& into, bool& open) {
 // Collects the child's output until it closes both pipes, sending SIGINT on the way
 // when asked to; kills it once the time limit is up.
 RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds,
-                        double interruptAfterSeconds) {
+                        double interruptAfterSeconds, const std::vector<std::string>& earlier) {
   RunOutcome outcome;
   bool outOpen = true, errOpen = true;
   const double started = now();
@@ -70,6 +103,9 @@ RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds,
     if (fds[0].revents != 0) drain(out, outcome.output, outOpen);
     if (fds[1].revents != 0) drain(err, outcome.errors, errOpen);
   }
+  siginfo_t ended{};
+  waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT);
+  outcome.clockEntriesLeft = takeAwayClockEntries(child, earlier);
   int status = 0;
   waitpid(child, &status, 0);
   outcome.exited = !outcome.timedOut && WIFEXITED(status);
@@ -79,15 +115,38 @@ RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds,
 
 RunOutcome run(const std::vector<std::string>& arguments, const std::string& directory,
                const Variables& variables, double timeLimitSeconds, double interruptAfterSeconds) {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return RunOutcome{};
+  int out[2], err[2], go[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || pipe2(go, O_CLOEXEC) != 0) {
+    return RunOutcome{};
+  }
   pid_t child = fork();
-  if (child == 0) becomeProgram(arguments, directory, variables, out[1], err[1]);
+  if (child == 0) {
+    close(go[1]);
+    char started;
+    while (read(go[0], &started, 1) < 0 && errno == EINTR) {
+    }
+    becomeProgram(arguments, directory, variables, out[1], err[1]);
+  }
+  close(go[0]);
   close(out[1]);
   close(err[1]);
-  RunOutcome outcome = superviseRun(child, out[0], err[0], timeLimitSeconds, interruptAfterSeconds);
+  // Looked for before the child goes on: what is there already, it did not make. A byte
+  // and not the pipe's end lets it go: a child forked meanwhile by another thread holds
+  // the pipe open until it execs.
+  const std::vector<std::string> earlier = clockEntriesOf(child);
+  const char goOn = 1;
+  [[maybe_unused]] const ssize_t sent = write(go[1], &goOn, 1);  // else the close will do
+  close(go[1]);
+  RunOutcome outcome =
+      superviseRun(child, out[0], err[0], timeLimitSeconds, interruptAfterSeconds, earlier);
   close(out[0]);
   close(err[0]);
+  // Only the programs' own end is judged: a shell such as dash ends through _exit.
+  if (outcome.exited && isBuiltProgram(arguments[0])) {
+    for (const std::string& entry : outcome.clockEntriesLeft) {
+      ADD_FAILURE() << arguments[0] << " left " << entry << " behind";
+    }
+  }
   return outcome;
 }
 

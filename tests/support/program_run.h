@@ -16,6 +16,9 @@ struct RunOutcome {
   bool timedOut = false;
   std::string output;  // standard output and standard error, in that order
   std::string errors;
+  // What the faked clock left in /dev/shm under the process's number, now removed.
+  // A run of a built program that leaves anything fails the test.
+  std::vector<std::string> clockEntriesLeft;
 };
 
 // Runs a built program of the project in `directory`, with exactly `variables` as its

@@ -146,6 +146,12 @@ std::string cp437ToUtf8(uint8_t code) {
   return out;
 }
 
+std::string cp437TextToUtf8(std::string_view text) {
+  std::string utf8;
+  for (const char byte : text) utf8 += cp437ToUtf8(static_cast<uint8_t>(byte));
+  return utf8;
+}
+
 std::vector<uint8_t> utf8ToCp437Cells(std::string_view text) {
   std::vector<uint8_t> cells;
   while (!text.empty()) {

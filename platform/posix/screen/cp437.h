@@ -21,6 +21,9 @@ std::optional<uint8_t> unicodeToCp437(char32_t character);
 
 std::string cp437ToUtf8(uint8_t code);
 
+// Each byte of `text` as the glyph the PC shows for it: no control byte comes out.
+std::string cp437TextToUtf8(std::string_view text);
+
 // The cells `text` fills on a screen: a wide East Asian character fills two, a
 // combining mark none; what code page 437 cannot show, and each byte that is not
 // UTF-8, becomes '?'.

@@ -10,8 +10,6 @@ extern char** environ;
 
 namespace kestrel {
 namespace platform {
-namespace {
-
 EnvironmentVariables currentVariables() {
   EnvironmentVariables variables;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -22,6 +20,8 @@ EnvironmentVariables currentVariables() {
   }
   return variables;
 }
+
+namespace {
 
 std::string firstLineOf(const char* path) {
   std::string line;

@@ -30,6 +30,8 @@ struct Environment {
 
 Environment currentEnvironment();
 
+EnvironmentVariables currentVariables();
+
 // An unset variable and an empty one both come back empty.
 std::string variableOf(const EnvironmentVariables& variables, const std::string& name);
 

@@ -60,13 +60,17 @@ TerminalView viewOfTerminal(int fd, const ScreenImage* readBack) {
 OpenedDisplay onTerminal(int fd, const Environment& environment, const ScreenImage* readBack) {
   TerminalView view = viewOfTerminal(fd, readBack);
   TerminalRenderer renderer(view.window, glyphSetOfLocale(environment.variables));
-  return OpenedDisplay{std::move(view.screen), terminalOutput(fd, std::move(renderer))};
+  OpenedDisplay opened{std::move(view.screen), terminalOutput(fd, std::move(renderer))};
+  opened.shellPromptFollows = true;
+  return opened;
 }
 
 OpenedDisplay onConsole(int fd, const Environment& environment, const ScreenImage& readBack) {
   TerminalView view = viewOfTerminal(fd, &readBack);
   TerminalRenderer renderer(view.window, glyphSetOfConsole(environment));
-  return OpenedDisplay{std::move(view.screen), virtualConsoleOutput(fd, std::move(renderer))};
+  OpenedDisplay opened{std::move(view.screen), virtualConsoleOutput(fd, std::move(renderer))};
+  opened.shellPromptFollows = true;
+  return opened;
 }
 
 OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, ScreenUse use) {
@@ -95,9 +99,9 @@ OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, S
 
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   DisplayChoice choice = chooseDisplay(environment);
-  const bool readBack = choice.source != DisplaySource::kNone;
+  const DisplaySource source = choice.source;
   OpenedDisplay opened = openChosen(std::move(choice), environment, use);
-  opened.readBack = readBack;
+  opened.source = source;
   return opened;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/platform.h"
+#include "platform/posix/screen/choice.h"
 #include "platform/posix/screen/output.h"
 #include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/screen_image.h"
@@ -14,16 +15,18 @@ namespace platform {
 struct OpenedDisplay {
   ScreenImage screen;  // as the program finds it
   std::unique_ptr<DisplayOutput> output;
-  bool readBack = false;  // a screen was read back; else the cells are blanks
+  DisplaySource source = DisplaySource::kNone;  // kNone: the cells are blanks
+  // Drawn over a live shell, whose next prompt comes where the cursor ends.
+  bool shellPromptFollows = false;
 };
 
 // The display in the order screen readback looks for it: the screen image file
 // KESTREL_SCREEN names; else, when standard output is a terminal that takes escape
-// sequences, a 25 x 80 stand-in over its bottom rows and first 80 columns: on the
-// virtual console drawn through its screen device, on any other terminal in escape
-// sequences (as a tmux pane shows it, any other's blank with the cursor where the
-// terminal reports it). Else a blank 25 x 80 screen that is printed, as plain rows, on
-// standard output when the program ends.
+// sequences, a 25 x 80 stand-in over its bottom rows and first 80 columns, drawn in
+// escape sequences: on the virtual console as its screen devices show it, in its own
+// font, beeping with its tone; on any other terminal as a tmux pane shows it, or blank
+// with the cursor where the terminal reports it. Else a blank 25 x 80 screen that is
+// printed, as plain rows, on standard output when the program ends.
 // A display only read is the screen as readback finds it, told of nothing.
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use);
 

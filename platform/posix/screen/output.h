@@ -21,7 +21,11 @@ class DisplayOutput {
   virtual void cursorPlaced(const ScreenImage& /*screen*/) {}
   virtual void cursorHidden() {}
   virtual void cursorShown() {}
-  virtual void toneQueued() {}
+  // Whether the program gives the tone its time, as a PC does; rows printed for a mail
+  // have no tone to wait for.
+  virtual bool toneQueued() { return true; }
+  // Whether the end prints the screen as plain rows, for a reader with no terminal.
+  virtual bool printsPlainRows() const { return false; }
   // The program ends: whatever the output still owes its viewer.
   virtual void finish(const ScreenImage& /*screen*/) {}
 };

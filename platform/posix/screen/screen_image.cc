@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,10 @@ std::optional<ScreenImage> loadScreenImage(const std::string& path) {
 }
 
 bool saveScreenImage(const ScreenImage& image, const std::string& path) {
+  // A device, a FIFO or a link named as the image is read from, never replaced: the
+  // program may run as root, and /dev/vcsa1 has the same layout.
+  struct stat existing;
+  if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
   const std::string temporary = temporaryPathBeside(path);
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;

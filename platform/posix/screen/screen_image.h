@@ -59,7 +59,8 @@ std::vector<uint8_t> serializeScreenImage(const ScreenImage& image);
 std::optional<ScreenImage> loadScreenImage(const std::string& path);
 
 // Writes a file beside `path` and renames it over `path`, so that a reader sees the
-// old image or the new one, never part of one. False when that fails.
+// old image or the new one, never part of one. False when that fails, and when `path`
+// names anything but a plain file, which is never replaced.
 bool saveScreenImage(const ScreenImage& image, const std::string& path);
 
 }  // namespace platform

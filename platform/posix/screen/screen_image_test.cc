@@ -1,6 +1,8 @@
 #include "platform/posix/screen/screen_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/temporary_directory.h"
 #include <stdlib.h>
@@ -128,6 +130,27 @@ TEST_F(ScreenImageFileTest, SavesAndLoadsLeavingNothingElse) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// The program may run as root: a device or FIFO named as the image stays what it is.
+TEST_F(ScreenImageFileTest, NeverReplacesWhatIsNoPlainFile) {
+  const std::string fifo = directory_ / "fifo.img";
+  const std::string link = directory_ / "link.img";
+  const std::string target = directory_ / "target";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::ofstream(target) << "kept";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (directory_ / "null.img").c_str()), 0);
+  for (const std::string name : {"fifo.img", "link.img", "null.img"}) {
+    EXPECT_FALSE(saveScreenImage(sampleImage(), directory_ / name)) << name;
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(directory_ / name)))
+        << name;
+  }
+  EXPECT_FALSE(saveScreenImage(sampleImage(), "/dev/null"));
+  EXPECT_EQ(std::filesystem::file_size(target), 4u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_),
+                          std::filesystem::directory_iterator()),
+            4);
 }
 
 TEST_F(ScreenImageFileTest, ReportsWhatCannotBeDone) {

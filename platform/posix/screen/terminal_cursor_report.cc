@@ -3,9 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/posix/screen/terminal_device.h"
@@ -85,6 +87,46 @@ std::optional<TerminalPosition> readReport(int inputFd, Clock::time_point deadli
   return std::nullopt;
 }
 
+// A signal that ends the program while the terminal is in raw mode must not leave it so:
+// the shell's next prompt would neither echo nor take lines.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+int rawModeFd = -1;
+termios modeBeforeQuery;
+
+void restoreModeAndEnd(int signalNumber) {
+  tcsetattr(rawModeFd, TCSANOW, &modeBeforeQuery);
+  raise(signalNumber);  // handled the default way once this handler returns
+}
+
+// Only signals that would end the program as they stand: the program's own handlers
+// (Ctrl-C's break) and ignored signals are left as they are.
+class ModeRestoredOnSignals {
+ public:
+  ModeRestoredOnSignals(int fd, const termios& mode) {
+    rawModeFd = fd;
+    modeBeforeQuery = mode;
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      struct sigaction current;
+      installed_[i] = sigaction(kEndingSignals[i], nullptr, &current) == 0 &&
+                      current.sa_handler == SIG_DFL;
+      if (!installed_[i]) continue;
+      struct sigaction restoring {};
+      restoring.sa_handler = restoreModeAndEnd;
+      restoring.sa_flags = SA_RESETHAND;
+      sigemptyset(&restoring.sa_mask);
+      sigaction(kEndingSignals[i], &restoring, nullptr);
+    }
+  }
+  ~ModeRestoredOnSignals() {
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      if (installed_[i]) signal(kEndingSignals[i], SIG_DFL);
+    }
+  }
+
+ private:
+  bool installed_[std::size(kEndingSignals)] = {};
+};
+
 // Without canonical input and echo, so the answer arrives at once and is not shown.
 std::optional<TerminalPosition> askInRawMode(int outputFd, int inputFd,
                                              std::chrono::milliseconds timeout) {
@@ -94,6 +136,7 @@ std::optional<TerminalPosition> askInRawMode(int outputFd, int inputFd,
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
+  ModeRestoredOnSignals restoredOnSignals(inputFd, saved);
   if (tcsetattr(inputFd, TCSANOW, &raw) != 0) return std::nullopt;
   std::optional<TerminalPosition> position;
   if (writeAllTo(outputFd, kCursorQuery)) {

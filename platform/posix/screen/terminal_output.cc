@@ -35,11 +35,12 @@ class TerminalOutput : public DisplayOutput {
   void cursorShown() override { renderer_.showCursor(&pending_); }
 
   // What was drawn before the beep is on the screen while it sounds.
-  void toneQueued() override {
+  bool toneQueued() override {
     flush();
-    if (tone_ != nullptr && tone_(fd_)) return;
+    if (tone_ != nullptr && tone_(fd_)) return true;
     renderer_.ringBell(&pending_);
     flush();
+    return true;
   }
 
   void finish(const ScreenImage& screen) override {

@@ -13,8 +13,11 @@ class TranscriptOutput : public DisplayOutput {
  public:
   explicit TranscriptOutput(int fd) : fd_(fd) {}
 
+  bool toneQueued() override { return false; }
+
   // A reader that went away costs the transcript, not the program's end.
   void finish(const ScreenImage& screen) override { writeAllTo(fd_, transcriptOf(screen)); }
+  bool printsPlainRows() const override { return true; }
 
  private:
   int fd_;

@@ -1,0 +1,15 @@
+#include "common/platform.h"
+
+namespace kestrel {
+namespace platform {
+
+// DOS has nowhere to pass the outcome on: the box on the screen is the whole report.
+void reportBegins() {}
+void reportBatchName(const char*, uint16_t) {}
+void reportElapsedSeconds(int32_t) {}
+void reportLogListed() {}
+void reportLogWithMessage(const char*, uint16_t, uint32_t) {}
+void reportVerdictReached() {}
+
+}  // namespace platform
+}  // namespace kestrel

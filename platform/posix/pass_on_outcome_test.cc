@@ -1,0 +1,97 @@
+#include "platform/posix/pass_on_outcome.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temporary_directory.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PassOnOutcomeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = support::makeTemporaryDirectory("kestrel_pass_on");
+    ASSERT_FALSE(root_.empty());
+    ASSERT_EQ(pipe2(output_, O_NONBLOCK), 0);
+    failing_.begun = true;
+    failing_.batchName = "NIGHTLY.BAT";
+    failing_.logsListed = 1;
+    failing_.logsWithMessage = 1;
+    failing_.failingLogs = {FailingLog{"NIGHTLY.CLG", 18}};
+    failing_.verdictReached = true;
+  }
+  void TearDown() override {
+    close(output_[0]);
+    close(output_[1]);
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  int passOn(const ReportOutcome& outcome, bool plainRows, const EnvironmentVariables& variables) {
+    return passOnReportOutcome(outcome, ProgramEndContext{variables, plainRows, output_[1], 1000});
+  }
+  std::string printed() {
+    std::string all;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(output_[0], buffer, sizeof buffer)) > 0) all.append(buffer, got);
+    return all;
+  }
+  static std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string root_;
+  int output_[2] = {-1, -1};
+  ReportOutcome failing_;
+};
+
+TEST_F(PassOnOutcomeTest, TheFailingLogsFollowOnlyPlainRows) {
+  EXPECT_EQ(passOn(failing_, true, {}), 0);
+  EXPECT_EQ(printed(), "NIGHTLY.CLG: 18 bytes\n");
+  EXPECT_EQ(passOn(failing_, false, {}), 0);  // a terminal or a screen image showed the box
+  EXPECT_EQ(printed(), "");
+}
+
+TEST_F(PassOnOutcomeTest, AProgramThatMadeNoReportPassesNothingOn) {
+  const EnvironmentVariables asked{{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", root_}};
+  EXPECT_EQ(passOn(ReportOutcome{}, true, asked), 0);
+  EXPECT_EQ(printed(), "");
+  EXPECT_TRUE(fs::is_empty(root_));
+}
+
+TEST_F(PassOnOutcomeTest, MetricsThatCannotBeWrittenChangeNothing) {
+  const std::string written = root_ + "/kestrel_nightly.prom";
+  const struct {
+    std::string directory;
+    bool writes;
+  } cases[] = {
+      {root_, true},
+      {root_ + "/missing", false},
+      {written, false},  // a file, not a directory
+  };
+  for (const auto& c : cases) {
+    const EnvironmentVariables asked{{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", c.directory}};
+    EXPECT_EQ(passOn(failing_, true, asked), 1) << c.directory;
+    EXPECT_EQ(printed(), "NIGHTLY.CLG: 18 bytes\n") << c.directory;
+    if (c.writes) {
+      EXPECT_NE(contentOf(written).find("kestrel_report_timestamp_seconds{batch=\"NIGHTLY.BAT\"} 1000\n"),
+                std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
+}  // namespace kestrel

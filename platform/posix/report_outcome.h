@@ -1,0 +1,42 @@
+#ifndef KESTREL_PLATFORM_POSIX_REPORT_OUTCOME_H_
+#define KESTREL_PLATFORM_POSIX_REPORT_OUTCOME_H_
+
+// What the backup report told of its outcome (platform.h), kept for the program's end.
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+namespace platform {
+
+// The failing logs named under the plain rows; the rest are counted.
+constexpr size_t kFailingLogsNamed = 100;
+
+struct FailingLog {
+  std::string path;  // code page 437, as listed
+  uint32_t bytes;
+};
+
+struct ReportOutcome {
+  bool begun = false;  // false for any program but the report
+  std::optional<std::string> batchName;  // code page 437, as the box shows it
+  std::optional<int32_t> elapsedSeconds;
+  uint32_t logsListed = 0;
+  uint32_t logsWithMessage = 0;
+  std::vector<FailingLog> failingLogs;  // the first kFailingLogsNamed
+  bool verdictReached = false;
+};
+
+// As told so far.
+const ReportOutcome& reportOutcome();
+
+void forgetReportOutcomeForTesting();
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_POSIX_REPORT_OUTCOME_H_

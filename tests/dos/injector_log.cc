@@ -1,0 +1,106 @@
+#include "tests/dos/injector_log.h"
+
+#include <map>
+#include <sstream>
+
+namespace kestrel {
+namespace dos {
+namespace {
+
+bool readHex(const std::string& word, uint16_t& value) {
+  if (word.size() != 4 || word.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+    return false;
+  }
+  value = static_cast<uint16_t>(std::stoul(word, nullptr, 16));
+  return true;
+}
+
+LoggedCall parseLine(const std::string& line) {
+  LoggedCall call;
+  std::istringstream words(line);
+  std::string ax, bx, cx, event, result, more;
+  words >> ax >> bx >> cx >> event >> result;
+  if (!readHex(ax, call.ax) || !readHex(bx, call.bx) || !readHex(cx, call.cx) ||
+      !readHex(result, call.result) || event.empty()) {
+    call.event = "?";
+    return call;
+  }
+  call.event = event;
+  while (words >> more) {
+    if (more.rfind("a=", 0) == 0 && more.size() == 4) {
+      call.answer = std::stoi(more.substr(2), nullptr, 16);
+    } else {
+      call.name = more;
+    }
+  }
+  return call;
+}
+
+bool succeeded(const LoggedCall& call) {
+  return call.event == "done" || call.event == "critical-retry" || call.event == "critical-ignore";
+}
+
+}  // namespace
+
+std::vector<LoggedCall> parseInjectorLog(const std::string& text) {
+  std::vector<LoggedCall> calls;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) calls.push_back(parseLine(line));
+  }
+  return calls;
+}
+
+std::string fileKey(const std::string& path) {
+  size_t start = path.find_last_of("\\/:");
+  std::string key = path.substr(start == std::string::npos ? 0 : start + 1);
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+std::vector<FileOperation> fileOperationsOf(const std::vector<LoggedCall>& calls) {
+  std::vector<FileOperation> operations;
+  std::map<uint16_t, std::string> fileOfHandle;
+  std::map<std::pair<std::string, std::string>, int> seen;
+  for (const LoggedCall& call : calls) {
+    FileOperation operation;
+    switch (call.function()) {
+      case 0x3C:
+      case 0x3D:
+        operation.kind = call.function() == 0x3C ? "create" : "open";
+        operation.file = fileKey(call.name);
+        if (succeeded(call)) fileOfHandle[call.result] = operation.file;
+        break;
+      case 0x3E:
+      case 0x3F:
+      case 0x40:
+        if (fileOfHandle.count(call.bx) == 0) break;
+        operation.file = fileOfHandle[call.bx];
+        operation.kind = call.function() == 0x3E ? "close"
+                         : call.function() == 0x3F ? "read"
+                         : call.cx > 0             ? "write"
+                                                   : "cut";
+        if (call.function() == 0x3E && succeeded(call)) fileOfHandle.erase(call.bx);
+        break;
+      default:
+        break;
+    }
+    if (!operation.kind.empty()) operation.ordinal = ++seen[{operation.kind, operation.file}];
+    operations.push_back(operation);
+  }
+  return operations;
+}
+
+int countOfKind(const std::vector<FileOperation>& operations, const FileOperation& operation) {
+  int count = 0;
+  for (const FileOperation& other : operations) {
+    if (other.kind == operation.kind && other.file == operation.file) ++count;
+  }
+  return count;
+}
+
+}  // namespace dos
+}  // namespace kestrel

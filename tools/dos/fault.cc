@@ -1,0 +1,83 @@
+// FAULT: an int 21h fault injector for the DOS test runs, resident once installed. It
+// watches the next program DOS starts: fails one of its calls as its command line asks,
+// logs every call, and can show it DOS 2.10. The command line: fault_plan.h.
+
+#include "platform/dos/far_memory.h"
+#include "platform/dos/program.h"
+#include "common/platform.h"
+#include "tools/dos/fault_log.h"
+#include "tools/dos/fault_plan.h"
+#include "tools/dos/fault_resident.h"
+#include "tools/dos/tool_support.h"
+
+extern "C" uint8_t __bss_end[];
+
+namespace kestrel {
+namespace tools {
+namespace {
+
+constexpr char kCannotWrite[] = "FAULT: cannot write the log";
+
+// The resident copy's state and this copy's lie at the same offset of their segments.
+void copyState(uint16_t fromSegment, uint16_t toSegment, uint16_t bytes) {
+  const uint16_t offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&residentState));
+  for (uint16_t i = 0; i < bytes; ++i) {
+    const uint16_t at = static_cast<uint16_t>(offset + i);
+    platform::pokeByte(toSegment, at, platform::peekByte(fromSegment, at));
+  }
+}
+
+[[noreturn]] void arm(const FaultPlan& plan, uint16_t resident) {
+  const uint16_t here = platform::programSegment();
+  if (resident == 0) {
+    residentState = armedState(plan);
+    installInjector();
+    const uint32_t bytes = reinterpret_cast<uintptr_t>(__bss_end);
+    platform::endProgramStayingResident(static_cast<uint16_t>((bytes + 15) / 16));
+  }
+  // The phase goes last: the resident copy sees no half-made plan.
+  residentState = armedState(plan);
+  residentState.phase = Phase::kIdle;
+  copyState(here, resident, sizeof residentState);
+  residentState.phase = Phase::kWaitingForExec;
+  copyState(here, resident, sizeof residentState.phase);
+  platform::endProgram();
+}
+
+void writeLog(TextView name, uint16_t resident) {
+  if (resident == 0) endWithComplaint("FAULT: not installed");
+  copyState(resident, platform::programSegment(), sizeof residentState);
+  DosFileName fileName;
+  uint16_t handle = 0;
+  if (!makeDosFileName(name, fileName) || !platform::createFile(fileName.bytes, &handle).ok()) {
+    endWithComplaint("FAULT: cannot create the log");
+  }
+  const FaultLog& log = residentState.log;
+  char line[kLongestLogLine + 2];
+  for (uint16_t i = 0; i < log.count; ++i) {
+    uint16_t length = formatLogEntry(log.entries[i], line);
+    line[length++] = '\r';
+    line[length++] = '\n';
+    writeExactly(handle, line, length, kCannotWrite);
+  }
+  if (log.lost != 0) writeExactly(handle, "lost\r\n", 6, kCannotWrite);
+  if (!platform::closeHandle(handle).ok()) endWithComplaint(kCannotWrite);
+}
+
+}  // namespace
+}  // namespace tools
+}  // namespace kestrel
+
+int main() {
+  using namespace kestrel;
+  platform::beginProgram();
+  tools::FaultCommand command;
+  TextView wrong = tools::parseFaultCommand(tools::toolArguments(), command);
+  if (wrong.length != 0) tools::endWithComplaint(wrong);
+  const uint16_t resident = tools::residentSegment();
+  if (command.writeLog) {
+    tools::writeLog(command.logName, resident);
+    platform::endProgram();
+  }
+  tools::arm(command.plan, resident);
+}
