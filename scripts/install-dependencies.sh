@@ -10,9 +10,13 @@ set -euo pipefail
 # dash. strace: the fault tests, on Linux and beside DOSBox's.
 # moreutils: chronic, which the exit status is tried with. prometheus (for promtool) and
 # prometheus-node-exporter: the metrics file and the example alerting rules.
+# qemu-system-x86: boots the Linux console test's guest.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
   zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev lintian zsh busybox mksh ksh
-  strace moreutils prometheus prometheus-node-exporter)
+  strace moreutils prometheus prometheus-node-exporter qemu-system-x86)
+# The console test's guest, fetched with apt-get download into its scratch folder and
+# never installed: apt's package lists must know these.
+guest_packages=(linux-image-amd64 busybox-static console-setup-linux)
 # Installed where systemd runs, these two would start listening as services (and again at
 # every boot); the tests run the binaries themselves, on 127.0.0.1, and skip without them.
 services=(prometheus prometheus-node-exporter)
@@ -31,14 +35,20 @@ if [ -d /run/systemd/system ]; then
   done
   missing=("${kept[@]}")
 fi
-[ ${#missing[@]} -eq 0 ] && exit 0
+lists_know_guest=true
+apt-cache show "${guest_packages[@]}" >/dev/null 2>&1 || lists_know_guest=false
+[ ${#missing[@]} -eq 0 ] && $lists_know_guest && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "missing Debian packages: ${missing[*]} (install them, or run this as root)" >&2
+  [ ${#missing[@]} -eq 0 ] ||
+    echo "missing Debian packages: ${missing[*]} (install them, or run this as root)" >&2
+  $lists_know_guest ||
+    echo "apt does not know ${guest_packages[*]} (run apt-get update as root)" >&2
   exit 0
 fi
-echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # Another apt at work holds the lock for a while: wait for it rather than fail.
 apt-get -o DPkg::Lock::Timeout=600 update -qq
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}"
 apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
