@@ -5,7 +5,7 @@
 # fonts, the batch file) and fonts/ (the same fonts uncompressed, for the test to read).
 # Exit status 77, with the reason on standard error, when the packages cannot be had.
 set -euo pipefail
-out=$1
+out=$(mkdir -p "$1" && cd "$1" && pwd)
 programs=$2
 here=$(cd "$(dirname "$0")" && pwd)
 fonts=(Lat15-Fixed16 Uni2-Fixed16 Lat15-VGA8 Uni2-VGA8)
