@@ -6,11 +6,10 @@
 #include "common/fatal_message.h"
 #include "common/number_text.h"
 #include "common/platform.h"
+#include "common/work_files.h"
 
 namespace kestrel {
 namespace {
-
-constexpr int16_t kStampFile = 1;
 
 [[noreturn]] void endReport(ReportState& report) {
   (void)closeAll(report.files);
@@ -52,7 +51,7 @@ FileError perform(ReportState& report, ReportStep step, ReportStep& next) {
 FileError computeElapsedTime(ReportState& report) {
   report.startMissing = false;
   report.openContext = OpenContext::kStartStamp;
-  RETURN_IF_FAILED(openForInput(report.files, kStampFile, "batstart"));
+  RETURN_IF_FAILED(openForInput(report.files, kStampFile, kStartStampName));
   ASSIGN_OR_RETURN(Text stampText, readItem(report.files, kStampFile));
   RETURN_IF_FAILED(closeFile(report.files, kStampFile));
   int32_t nowSeconds = roundToInteger(secondsSinceMidnight(), report.held);

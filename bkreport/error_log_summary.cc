@@ -4,12 +4,13 @@
 #include "common/field_template.h"
 #include "common/platform.h"
 #include "common/real.h"
+#include "common/work_files.h"
 
 namespace kestrel {
 
 FileError readBatchName(ReportState& report) {
   report.openContext = OpenContext::kErrorList;
-  RETURN_IF_FAILED(openForInput(report.files, kListFile, "ERRLIST.TMP"));
+  RETURN_IF_FAILED(openForInput(report.files, kListFile, kErrorListName));
   ASSIGN_OR_RETURN(report.batchName, readLine(report.files, kListFile));
   upperCase(report.batchName);
   platform::reportBatchName(report.batchName.view().data, report.batchName.length());

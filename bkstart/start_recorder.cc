@@ -4,13 +4,12 @@
 #include "common/console.h"
 #include "common/fatal_message.h"
 #include "common/platform.h"
+#include "common/work_files.h"
 
 namespace kestrel {
 namespace {
 
 constexpr int16_t kLastPromptColumn = 78;  // the shell's last two columns never count
-constexpr char kStampFileName[] = "batstart";
-constexpr char kErrorListFileName[] = "ErrList.tmp";
 
 // A disk file: a device (a FIFO, a terminal, the shell's own input) is never read as
 // the batch file, for what it gives is not the batch file's lines and may never end.
@@ -28,8 +27,8 @@ bool isDirectorySeparator(uint8_t byte) { return byte == '/' || byte == '\\'; }
 
 FileError recordStartStamp(FileService& files, HeldFailure& held, StartProgress& progress) {
   int32_t stamp = roundToInteger(secondsSinceMidnight(), held);
-  RETURN_IF_FAILED(openForOutput(files, kStampFile, kStampFileName));
-  progress.unfinishedFile = kStampFileName;
+  RETURN_IF_FAILED(openForOutput(files, kStampFile, kStartStampName));
+  progress.unfinishedFile = kStartStampName;
   RETURN_IF_FAILED(writeNumber(files, kStampFile, stamp));
   RETURN_IF_FAILED(closeAll(files));
   progress.unfinishedFile = TextView();
@@ -93,8 +92,8 @@ Result<LogPathMatch> findLogPath(TextView line) {
 }
 
 FileError writeErrorList(FileService& files, TextView batchFileName, StartProgress& progress) {
-  RETURN_IF_FAILED(openForOutput(files, kErrorListFile, kErrorListFileName));
-  progress.unfinishedFile = kErrorListFileName;
+  RETURN_IF_FAILED(openForOutput(files, kErrorListFile, kErrorListName));
+  progress.unfinishedFile = kErrorListName;
   RETURN_IF_FAILED(writeLine(files, kErrorListFile, batchFileName));
   for (;;) {
     ASSIGN_OR_RETURN(bool ended, atEndOfFile(files, kBatchFile));

@@ -13,7 +13,6 @@
 
 namespace kestrel {
 
-constexpr int16_t kStampFile = 1;
 constexpr int16_t kBatchFile = 1;
 constexpr int16_t kErrorListFile = 2;
 

@@ -103,9 +103,6 @@ FileError formatNumber(Real value, NumberText& text) {
 
 namespace {
 
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kSpace = 32;
 constexpr int kNotADigit = 99;
 constexpr int32_t kReadDigits = 18;
 constexpr int32_t kLargestExponent = 9999;

@@ -10,6 +10,15 @@ namespace kestrel {
 
 constexpr uint16_t kMaxTextLength = 32750;
 
+// Bytes with a meaning of their own in the files and texts of the system.
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kEndOfData = 0x1A;  // ends what is read of a file
+constexpr uint8_t kSpace = 0x20;
+constexpr uint8_t kQuote = 0x22;
+constexpr uint8_t kComma = 0x2C;
+
 // Bytes owned by someone else: a literal, or a part of a Text that outlives the view.
 struct TextView {
   constexpr TextView() : data(nullptr), length(0) {}

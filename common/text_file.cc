@@ -22,9 +22,6 @@ struct TextFile {
 
 namespace {
 
-constexpr uint8_t kEndOfData = 0x1A;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kLineFeed = 0x0A;
 
 // Names that stand for devices of the service itself: no disk file is ever involved.
 constexpr const char* kDevicePrefixes[] = {
@@ -323,90 +320,6 @@ Result<int16_t> peekByte(FileService& files, int16_t number) {
 Result<int16_t> takeByte(FileService& files, int16_t number) {
   ASSIGN_OR_RETURN(TextFile* file, findInput(files, number));
   return take(*file);
-}
-
-// ---- Items ----------------------------------------------------------------------
-
-namespace {
-
-constexpr int16_t kTab = 9;
-constexpr int16_t kSpace = 32;
-constexpr int16_t kQuote = 34;
-constexpr int16_t kComma = 44;
-
-bool isSpace(int16_t byte) { return byte == kSpace; }
-
-bool isBlankAfterQuote(int16_t byte) {
-  return byte == kSpace || byte == kTab || byte == kLineFeed;
-}
-
-FileError discardByte(FileService& files, int16_t number) {
-  return takeByte(files, number).error;
-}
-
-FileError skipBytes(FileService& files, int16_t number, bool (*skipped)(int16_t)) {
-  for (;;) {
-    ASSIGN_OR_RETURN(int16_t byte, peekByte(files, number));
-    if (byte == kNoDataLeft || !skipped(byte)) return FileError::kNone;
-    RETURN_IF_FAILED(discardByte(files, number));
-  }
-}
-
-// Everything up to the closing quote, which is consumed, or up to the end of the data.
-Result<Text> readQuoted(FileService& files, int16_t number) {
-  Text item;
-  for (;;) {
-    ASSIGN_OR_RETURN(int16_t byte, takeByte(files, number));
-    if (byte == kNoDataLeft || byte == kQuote) return item;
-    RETURN_IF_FAILED(item.append(static_cast<uint8_t>(byte)));
-  }
-}
-
-// Everything up to a comma, a CR or the end of the data, which all stay unread; line
-// feeds and tabs on the way are dropped.
-Result<Text> readUnquoted(FileService& files, int16_t number) {
-  Text item;
-  for (;;) {
-    ASSIGN_OR_RETURN(int16_t byte, peekByte(files, number));
-    if (byte == kNoDataLeft || byte == kComma || byte == kCarriageReturn ||
-        byte == kEndOfData) {
-      return item;
-    }
-    RETURN_IF_FAILED(discardByte(files, number));
-    if (byte != kLineFeed && byte != kTab) {
-      RETURN_IF_FAILED(item.append(static_cast<uint8_t>(byte)));
-    }
-  }
-}
-
-// A comma, or a CR with the one LF behind it; anything else is left for the next read.
-FileError consumeSeparator(FileService& files, int16_t number) {
-  ASSIGN_OR_RETURN(int16_t byte, peekByte(files, number));
-  if (byte == kComma) return discardByte(files, number);
-  if (byte != kCarriageReturn) return FileError::kNone;
-  RETURN_IF_FAILED(discardByte(files, number));
-  ASSIGN_OR_RETURN(int16_t next, peekByte(files, number));
-  if (next == kLineFeed) return discardByte(files, number);
-  return FileError::kNone;
-}
-
-}  // namespace
-
-Result<Text> readItem(FileService& files, int16_t number) {
-  RETURN_IF_FAILED(skipBytes(files, number, isSpace));
-  ASSIGN_OR_RETURN(int16_t first, peekByte(files, number));
-  if (first == kNoDataLeft || first == kEndOfData) return FileError::kInputPastEnd;
-
-  Text item;
-  if (first == kQuote) {
-    RETURN_IF_FAILED(discardByte(files, number));
-    ASSIGN_OR_RETURN(item, readQuoted(files, number));
-    RETURN_IF_FAILED(skipBytes(files, number, isBlankAfterQuote));
-  } else {
-    ASSIGN_OR_RETURN(item, readUnquoted(files, number));
-  }
-  RETURN_IF_FAILED(consumeSeparator(files, number));
-  return item;
 }
 
 }  // namespace kestrel

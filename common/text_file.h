@@ -57,12 +57,6 @@ constexpr int16_t kNoDataLeft = -1;
 Result<int16_t> peekByte(FileService& files, int16_t number);
 Result<int16_t> takeByte(FileService& files, int16_t number);
 
-// The next item of an input file: a quoted text, or the bytes up to a comma or line
-// end; the separator behind it is consumed. Fails with kBadFileNumber or kBadFileMode
-// for a file not open for input, and with kInputPastEnd when nothing but spaces stands
-// before the end of the data or a 1Ah.
-Result<Text> readItem(FileService& files, int16_t number);
-
 }  // namespace kestrel
 
 #endif  // KESTREL_COMMON_TEXT_FILE_H_
