@@ -9,12 +9,16 @@
 
 #include "common/extended_real.h"
 #include "common/failure.h"
+#include "common/platform.h"
 #include "common/text.h"
 
 namespace kestrel {
 
 constexpr uint16_t kBlockSize = 128;
 constexpr uint16_t kMaxNameLength = 255;
+
+// The code a failed DOS call raises; kNone for a call that succeeded.
+FileError fileErrorFor(platform::DosStatus status);
 
 struct TextFile;
 
