@@ -94,25 +94,8 @@ constexpr const char* kDevicePrefixes[] = {
     "LPT3:", "COM1:", "COM2:", "COM3:", "COM4:",
 };
 
-struct DosName {
-  char bytes[kMaxNameLength + 1];
-};
-
 FileError dosCall(platform::DosStatus status) { return fileErrorFor(status); }
 
-// Cut to 255 bytes, a to z upper-cased, ended by a zero byte.
-FileError makeDosName(TextView name, DosName& dosName) {
-  uint16_t length = name.length < kMaxNameLength ? name.length : kMaxNameLength;
-  if (length == 0) return FileError::kBadFileName;
-  for (uint16_t i = 0; i < length; ++i) {
-    uint8_t byte = name.at(i);
-    if (byte == '*' || byte == '?') return FileError::kBadFileName;
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
-    dosName.bytes[i] = static_cast<char>(byte);
-  }
-  dosName.bytes[length] = '\0';
-  return FileError::kNone;
-}
 
 bool namesServiceDevice(const DosName& name) {
   for (const char* prefix : kDevicePrefixes) {
@@ -271,6 +254,19 @@ Result<uint32_t> seek(TextFile& file, int32_t offset, platform::SeekFrom from) {
 }
 
 }  // namespace
+
+FileError makeDosName(TextView name, DosName& dosName) {
+  uint16_t length = name.length < kMaxNameLength ? name.length : kMaxNameLength;
+  if (length == 0) return FileError::kBadFileName;
+  for (uint16_t i = 0; i < length; ++i) {
+    uint8_t byte = name.at(i);
+    if (byte == '*' || byte == '?') return FileError::kBadFileName;
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
+    dosName.bytes[i] = static_cast<char>(byte);
+  }
+  dosName.bytes[length] = '\0';
+  return FileError::kNone;
+}
 
 FileError removeFile(TextView name) {
   DosName dosName;
