@@ -12,8 +12,10 @@ namespace platform {
 
 // ---- Program --------------------------------------------------------------------
 
-// Takes over whatever the host needs before the first step of a program runs.
-void beginProgram();
+// Takes over whatever the host needs before the first step of a program runs. `purpose`
+// says in a line or two (each ended by a line end) what the program is for, for a host
+// that can be asked for the program's usage.
+void beginProgram(const char* purpose);
 
 // Ends the program with exit status 0, or with the report's verdict where the host is
 // asked to pass it on (below). Open files are the caller's to close first.

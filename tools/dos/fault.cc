@@ -71,7 +71,7 @@ void writeLog(TextView name, uint16_t resident) {
 
 int main() {
   using namespace kestrel;
-  platform::beginProgram();
+  platform::beginProgram("");
   tools::FaultCommand command;
   TextView wrong = tools::parseFaultCommand(tools::toolArguments(), command);
   if (wrong.length != 0) tools::endWithComplaint(wrong);
