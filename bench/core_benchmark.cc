@@ -19,7 +19,7 @@
 #include "platform/posix/display_testing.h"
 #include "platform/posix/dos_names.h"
 #include "platform/posix/screen/screen_image.h"
-#include "common/real.h"
+#include "common/extended_real.h"
 #include "common/text.h"
 #include "common/text_file.h"
 
@@ -99,7 +99,7 @@ void BM_TypicalRunArithmetic(benchmark::State& state) {
     auto start = toNumber(TextView(text.bytes, text.length));
     int32_t now = roundToInteger(secondsForTicks(ticks + 65536), held);
     int32_t elapsed = roundToInteger(now - start, held);
-    auto q = roundHalfEven(elapsed) / 3600;
+    auto q = roundToIntegral(elapsed) / 3600;
     auto wholeHours = floorOf(q);
     int32_t hours = roundToInteger(wholeHours, held);
     int32_t minutes = roundToInteger((q - wholeHours) * 60, held);

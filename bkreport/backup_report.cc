@@ -1,32 +1,76 @@
 #include "bkreport/backup_report.h"
 
-#include "bkreport/error_log_summary.h"
 #include "bkreport/report_screen.h"
-#include "common/clock.h"
-#include "common/fatal_message.h"
-#include "common/number_text.h"
+#include "common/console.h"
 #include "common/platform.h"
+#include "common/extended_real.h"
 #include "common/work_files.h"
 
 namespace kestrel {
 namespace {
 
-[[noreturn]] void endReport(ReportState& report) {
+[[noreturn]] void endReport(BackupReport& report) {
   (void)closeAll(report.files);
   platform::endProgram();
 }
 
-[[noreturn]] void endOnBreak(void* report) { endReport(*static_cast<ReportState*>(report)); }
+[[noreturn]] void endOnBreak(void* report) { endReport(*static_cast<BackupReport*>(report)); }
 
-// Performs one step; `next` is where the report goes when the step succeeds.
-FileError perform(ReportState& report, ReportStep step, ReportStep& next) {
-  switch (step) {
+FileError measureElapsedTime(BackupReport& report) {
+  report.startMissing = false;
+  ASSIGN_OR_RETURN(report.elapsed, computeElapsedTime(report.files, report.held));
+  platform::reportElapsedSeconds(report.elapsed.seconds);
+  return FileError::kNone;
+}
+
+// Opens the list, shows the upper-cased batch name and forms the log-name pattern.
+FileError readBatchName(BackupReport& report) {
+  RETURN_IF_FAILED(openForInput(report.files, kListFile, kErrorListName));
+  ASSIGN_OR_RETURN(report.batchName, readLine(report.files, kListFile));
+  upperCase(report.batchName);
+  platform::reportBatchName(report.batchName.view().data, report.batchName.length());
+  ASSIGN_OR_RETURN(int16_t dot, findText(1, report.batchName.view(), "."));
+  ASSIGN_OR_RETURN(TextView stem, leftPart(report.batchName.view(), static_cast<int16_t>(dot - 1)));
+  ASSIGN_OR_RETURN(report.logPattern, Text::copyOf(stem));
+  RETURN_IF_FAILED(report.logPattern.append(".?LG"));
+  upperCase(report.logPattern);
+  RETURN_IF_FAILED(showBatchName(report.console, report.batchName.view()));
+  report.logCount = 0;
+  return FileError::kNone;
+}
+
+// Sizes the next listed log; `listEnded` is set instead when no entry is left.
+FileError checkNextLog(BackupReport& report, bool& listEnded) {
+  ASSIGN_OR_RETURN(listEnded, atEndOfFile(report.files, kListFile));
+  if (listEnded) return FileError::kNone;
+  ASSIGN_OR_RETURN(Text path, readLine(report.files, kListFile));
+  platform::reportLogListed();
+  RETURN_IF_FAILED(openForInput(report.files, kLogFile, path.view()));
+  ASSIGN_OR_RETURN(Real size, sizeOf(report.files, kLogFile));
+  // Whatever a log holds, a byte in it is a message.
+  if (size > 0) {
+    ++report.logCount;
+    platform::reportLogWithMessage(path.view().data, path.length(),
+                                   static_cast<uint32_t>(wholeInRange(size)));
+  }
+  return closeFile(report.files, kLogFile);
+}
+
+FileError writeTheVerdict(BackupReport& report) {
+  RETURN_IF_FAILED(writeVerdict(report.console, report.logCount, report.logPattern.view()));
+  platform::reportVerdictReached();
+  return FileError::kNone;
+}
+
+// Performs the step under way; `next` is where the report goes when it succeeds.
+FileError perform(BackupReport& report, ReportStep& next) {
+  switch (report.step) {
     case ReportStep::kElapsedTime:
       next = ReportStep::kReportBox;
-      return computeElapsedTime(report);
+      return measureElapsedTime(report);
     case ReportStep::kReportBox:
       next = ReportStep::kBatchName;
-      return drawReportBox(report);
+      return drawReportBox(report.console, report.startMissing, report.elapsed);
     case ReportStep::kBatchName:
       next = ReportStep::kNextLog;
       return readBatchName(report);
@@ -38,7 +82,7 @@ FileError perform(ReportState& report, ReportStep step, ReportStep& next) {
     }
     case ReportStep::kVerdict:
       next = ReportStep::kEnd;
-      return writeVerdict(report);
+      return writeTheVerdict(report);
     case ReportStep::kEnd:
       break;
   }
@@ -48,53 +92,42 @@ FileError perform(ReportState& report, ReportStep step, ReportStep& next) {
 
 }  // namespace
 
-FileError computeElapsedTime(ReportState& report) {
-  report.startMissing = false;
-  report.openContext = OpenContext::kStartStamp;
-  RETURN_IF_FAILED(openForInput(report.files, kStampFile, kStartStampName));
-  ASSIGN_OR_RETURN(Text stampText, readItem(report.files, kStampFile));
-  RETURN_IF_FAILED(closeFile(report.files, kStampFile));
-  int32_t nowSeconds = roundToInteger(secondsSinceMidnight(), report.held);
-  report.elapsed = elapsedTimeSince(toNumber(stampText.view()), nowSeconds, report.held);
-  platform::reportElapsedSeconds(report.elapsed.seconds);
-  return FileError::kNone;
-}
-
-ReportStep handleError(ReportState& report, FileError code, ReportStep step) {
+ReportStep handleError(BackupReport& report, FileError code) {
   code = report.held.report(code);
   if (isFatal(code)) {
-    writeFatalMessage(report.console, code, static_cast<uint16_t>(step));
+    writeFatalMessage(report.console, code, static_cast<uint16_t>(report.step));
     return ReportStep::kEnd;
   }
   if (code != FileError::kFileNotFound) return ReportStep::kEnd;
-  switch (report.openContext) {
-    case OpenContext::kStartStamp:
+  switch (report.step) {
+    case ReportStep::kElapsedTime:
+    case ReportStep::kReportBox:
       report.startMissing = true;
       return ReportStep::kReportBox;
-    case OpenContext::kErrorList:
+    case ReportStep::kBatchName:
       return ReportStep::kEnd;
-    case OpenContext::kErrorLogs:
+    case ReportStep::kNextLog:
+    case ReportStep::kVerdict:
       return ReportStep::kNextLog;
-    case OpenContext::kNone:
+    case ReportStep::kEnd:
       break;
   }
   return ReportStep::kEnd;
 }
 
 void runBackupReport() {
-  ReportState report;
+  BackupReport report;
   report.held.code = FileError::kNone;
+  report.step = ReportStep::kElapsedTime;
   report.startMissing = false;
-  report.openContext = OpenContext::kNone;
   report.elapsed = ElapsedTime{};
   report.logCount = 0;
   platform::reportBegins();
   report.console = takeOverConsole(ProgramEnd{endOnBreak, &report});
-  ReportStep step = ReportStep::kElapsedTime;
-  while (step != ReportStep::kEnd) {
+  while (report.step != ReportStep::kEnd) {
     ReportStep next = ReportStep::kEnd;
-    FileError failure = perform(report, step, next);
-    step = failure == FileError::kNone ? next : handleError(report, failure, step);
+    FileError failure = perform(report, next);
+    report.step = failure == FileError::kNone ? next : handleError(report, failure);
   }
   endReport(report);
 }

@@ -1,17 +1,23 @@
 #ifndef KESTREL_BKREPORT_BACKUP_REPORT_H_
 #define KESTREL_BKREPORT_BACKUP_REPORT_H_
 
-// The backup report from start to end: the elapsed time, the box, the error-log
-// summary, and the one handler that decides where a failure lets the report go on.
+// The backup report from start to end: the elapsed time, the box, the batch name and
+// the size of every listed log, the verdict; and the one handler that decides where a
+// failure lets the report go on.
 
-#include "bkreport/report_state.h"
+#include <stdint.h>
+
+#include "bkreport/elapsed_time.h"
+#include "common/console.h"
+#include "common/failure.h"
+#include "common/text.h"
+#include "common/text_file.h"
 
 namespace kestrel {
 
-// The steps of the report, in order. After a missing file the handler goes on at one
-// of three of them: without "batstart", at drawing the box (which then shows that the
-// start time is not available); without a listed log, at the next log of the list;
-// without ERRLIST.TMP, at the end.
+// The steps of the report, in order. The report keeps the one under way, which tells
+// the handler which file a missing one was: "batstart" up to the box, ERRLIST.TMP while
+// the batch name is read, a listed log from then on.
 enum class ReportStep : uint8_t {
   kElapsedTime = 1,
   kReportBox,
@@ -21,11 +27,27 @@ enum class ReportStep : uint8_t {
   kEnd,
 };
 
-// Reads "batstart" and the clock into the elapsed time and its labels.
-FileError computeElapsedTime(ReportState& report);
+constexpr int16_t kListFile = 1;
+constexpr int16_t kLogFile = 2;
 
-// Where the report goes on after a failure in `step`; kEnd ends it.
-ReportStep handleError(ReportState& report, FileError code, ReportStep step);
+// The values the report keeps for its whole run.
+struct BackupReport {
+  FileService files;
+  Console console;
+  HeldFailure held;
+  ReportStep step;
+  bool startMissing;
+  ElapsedTime elapsed;
+  Text batchName;
+  Text logPattern;
+  int32_t logCount;  // wider than the 16 bits a report ever needed: no count wraps
+};
+
+// Where the report goes on after `code` failed the step under way; kEnd ends it. A
+// missing "batstart" goes on at the box, which then shows that the start time is not
+// available; a missing listed log at the next log of the list; a missing ERRLIST.TMP at
+// the end.
+ReportStep handleError(BackupReport& report, FileError code);
 
 // The whole program; ends it with every file closed.
 [[noreturn]] void runBackupReport();

@@ -33,46 +33,46 @@ class HandleErrorTest : public ::testing::Test {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 
-  ReportState report_;
+  BackupReport report_;
 };
 
 TEST_F(HandleErrorTest, AMissingFileContinuesWhereItsStepAllows) {
   const struct {
     FileError code;
-    OpenContext context;
+    ReportStep step;
     ReportStep next;
     bool startMissing;
   } cases[] = {
-      {FileError::kFileNotFound, OpenContext::kStartStamp, ReportStep::kReportBox, true},
-      {FileError::kFileNotFound, OpenContext::kErrorList, ReportStep::kEnd, false},
-      {FileError::kFileNotFound, OpenContext::kErrorLogs, ReportStep::kNextLog, false},
-      {FileError::kPathFileAccessError, OpenContext::kStartStamp, ReportStep::kEnd, false},
-      {FileError::kInputPastEnd, OpenContext::kStartStamp, ReportStep::kEnd, false},
-      {FileError::kArgumentOutOfRange, OpenContext::kErrorList, ReportStep::kEnd, false},
-      {FileError::kBadFileName, OpenContext::kErrorLogs, ReportStep::kEnd, false},
-      {FileError::kPathNotFound, OpenContext::kErrorLogs, ReportStep::kEnd, false},
+      {FileError::kFileNotFound, ReportStep::kElapsedTime, ReportStep::kReportBox, true},
+      {FileError::kFileNotFound, ReportStep::kBatchName, ReportStep::kEnd, false},
+      {FileError::kFileNotFound, ReportStep::kNextLog, ReportStep::kNextLog, false},
+      {FileError::kPathFileAccessError, ReportStep::kElapsedTime, ReportStep::kEnd, false},
+      {FileError::kInputPastEnd, ReportStep::kElapsedTime, ReportStep::kEnd, false},
+      {FileError::kArgumentOutOfRange, ReportStep::kBatchName, ReportStep::kEnd, false},
+      {FileError::kBadFileName, ReportStep::kNextLog, ReportStep::kEnd, false},
+      {FileError::kPathNotFound, ReportStep::kNextLog, ReportStep::kEnd, false},
   };
   for (const auto& c : cases) {
     report_.startMissing = false;
-    report_.openContext = c.context;
-    EXPECT_EQ(handleError(report_, c.code, ReportStep::kNextLog), c.next) << codeOf(c.code);
+    report_.step = c.step;
+    EXPECT_EQ(handleError(report_, c.code), c.next) << codeOf(c.code);
     EXPECT_EQ(report_.startMissing, c.startMissing) << codeOf(c.code);
   }
   EXPECT_EQ(row(22), "") << "the handler writes nothing";
 }
 
 TEST_F(HandleErrorTest, AHeldOverflowIsReportedInPlaceOfTheNextFailure) {
-  report_.openContext = OpenContext::kErrorLogs;
+  report_.step = ReportStep::kNextLog;
   report_.held.code = FileError::kOverflow;
-  EXPECT_EQ(handleError(report_, FileError::kFileNotFound, ReportStep::kNextLog), ReportStep::kEnd);
+  EXPECT_EQ(handleError(report_, FileError::kFileNotFound), ReportStep::kEnd);
   EXPECT_EQ(report_.held.code, FileError::kNone);
-  EXPECT_EQ(handleError(report_, FileError::kFileNotFound, ReportStep::kNextLog),
+  EXPECT_EQ(handleError(report_, FileError::kFileNotFound),
             ReportStep::kNextLog);
 }
 
 TEST_F(HandleErrorTest, CodesFrom241UpAreShownInsteadOfHandled) {
-  report_.openContext = OpenContext::kErrorLogs;
-  EXPECT_EQ(handleError(report_, FileError::kMemoryChainFailure, ReportStep::kNextLog),
+  report_.step = ReportStep::kNextLog;
+  EXPECT_EQ(handleError(report_, FileError::kMemoryChainFailure),
             ReportStep::kEnd);
   EXPECT_EQ(row(22), "Error 241 at pgm-ctr: 4");
   platform::ScreenImage image = platform::displayedScreenForTesting();

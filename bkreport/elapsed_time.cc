@@ -1,5 +1,9 @@
 #include "bkreport/elapsed_time.h"
 
+#include "common/clock.h"
+#include "common/number_text.h"
+#include "common/work_files.h"
+
 namespace kestrel {
 namespace {
 
@@ -11,6 +15,13 @@ int32_t addWrapping(int32_t a, int32_t b) {
 }
 
 }  // namespace
+
+HoursAndMinutes splitIntoHoursAndMinutes(int32_t seconds) {
+  Real q = Real(seconds) / 3600;
+  Real hours = floorOf(q);
+  Real x = (q - hours) * 60;
+  return HoursAndMinutes{wholeInRange(hours), wholeInRange(roundToIntegral(x))};
+}
 
 ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held) {
   // At most one day is added: a run of a day or more is measured modulo a day.
@@ -24,6 +35,15 @@ ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held) 
   elapsed.hoursLabel = hours > 1 || hours == 0 ? TextView("Hours") : TextView("Hour");
   elapsed.minutesLabel = elapsed.span.minutes == 1 ? TextView("Minute") : TextView("Minutes");
   return elapsed;
+}
+
+Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held) {
+  RETURN_IF_FAILED(openForInput(files, kStampFile, kStartStampName));
+  ASSIGN_OR_RETURN(Text stampText, readItem(files, kStampFile));
+  RETURN_IF_FAILED(closeFile(files, kStampFile));
+  // The clock is read only once the stamp is in.
+  int32_t nowSeconds = roundToInteger(secondsSinceMidnight(), held);
+  return elapsedTimeSince(toNumber(stampText.view()), nowSeconds, held);
 }
 
 }  // namespace kestrel

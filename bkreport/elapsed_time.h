@@ -6,11 +6,22 @@
 
 #include <stdint.h>
 
-#include "bkreport/hours_and_minutes.h"
-#include "common/real.h"
+#include "common/extended_real.h"
+#include "common/failure.h"
 #include "common/text.h"
+#include "common/text_file.h"
 
 namespace kestrel {
+
+struct HoursAndMinutes {
+  int32_t hours;
+  int32_t minutes;  // 0 to 60: a remainder just short of an hour is not carried
+};
+
+// q = seconds / 3600 and x = (q - floor q) x 60 in extended reals; hours = floor q,
+// minutes = x to the nearest whole number, halves to even. At half minutes the last
+// bit of q decides.
+HoursAndMinutes splitIntoHoursAndMinutes(int32_t seconds);
 
 struct ElapsedTime {
   int32_t seconds;
@@ -22,6 +33,10 @@ struct ElapsedTime {
 // The time from `stamp` to the clock reading `nowSeconds`, across midnight when the
 // stamp lies ahead of the clock. A difference beyond 32 bits holds kOverflow in `held`.
 ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held);
+
+// The stamp's first item read from BATSTART, then the clock: the time since the stamp.
+// Fails as opening or reading the stamp fails, with kFileNotFound when there is none.
+Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held);
 
 }  // namespace kestrel
 

@@ -52,10 +52,30 @@ FileError writeTotalTime(Console& console, const ElapsedTime& elapsed) {
   return writeTextPiece(console, minutes, elapsed.minutesLabel);
 }
 
+void writeAllEmpty(Console& console) {
+  writeText(console, "All error log files are empty.");
+  endLine(console);
+  endLine(console);
+}
+
+FileError writeWarning(Console& console, int32_t logCount, TextView logPattern) {
+  TextView phrase =
+      logCount == 1 ? TextView("file contains a message.") : TextView("files contain messages.");
+  RETURN_IF_FAILED(beep(console));
+  FieldTemplate warning = makeFieldTemplate(" *WARNING* ## error log \\                      \\");
+  RETURN_IF_FAILED(writeNumberPiece(console, warning, Real(logCount)));
+  RETURN_IF_FAILED(writeTextPiece(console, warning, phrase));
+  endLine(console);
+  RETURN_IF_FAILED(moveTo(console, 22, 6));
+  FieldTemplate form = makeFieldTemplate("Error files are of the form: & where ? is the drive letter.");
+  RETURN_IF_FAILED(writeTextPiece(console, form, logPattern));
+  endLine(console);
+  return FileError::kNone;
+}
+
 }  // namespace
 
-FileError drawReportBox(ReportState& report) {
-  Console& console = report.console;
+FileError drawReportBox(Console& console, bool startMissing, const ElapsedTime& elapsed) {
   endLine(console);
   RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
   RETURN_IF_FAILED(moveTo(console, 24, 1));
@@ -69,10 +89,10 @@ FileError drawReportBox(ReportState& report) {
   endLine(console);
   RETURN_IF_FAILED(moveTo(console, 23, 27));
   RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
-  if (report.startMissing) {
+  if (startMissing) {
     writeText(console, "Start time not available");
   } else {
-    RETURN_IF_FAILED(writeTotalTime(console, report.elapsed));
+    RETURN_IF_FAILED(writeTotalTime(console, elapsed));
   }
   endLine(console);
   return setColors(console, kBrightWhite, kBlack);
@@ -85,6 +105,17 @@ FileError showBatchName(Console& console, TextView batchName) {
   writeText(console, batchName);
   endLine(console);
   return FileError::kNone;
+}
+
+FileError writeVerdict(Console& console, int32_t logCount, TextView logPattern) {
+  RETURN_IF_FAILED(moveTo(console, 21, 5));
+  RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
+  if (logCount == 0) {
+    writeAllEmpty(console);
+  } else {
+    RETURN_IF_FAILED(writeWarning(console, logCount, logPattern));
+  }
+  return setColors(console, kBrightWhite, kBlack);
 }
 
 }  // namespace kestrel

@@ -2,7 +2,6 @@
 
 #include "common/clock.h"
 #include "common/console.h"
-#include "common/fatal_message.h"
 #include "common/platform.h"
 #include "common/work_files.h"
 

@@ -4,7 +4,7 @@
 
 #include "tests/support/extended_real_testing.h"
 #include "platform/posix/clock.h"
-#include "common/real.h"
+#include "common/extended_real.h"
 
 namespace kestrel {
 namespace {

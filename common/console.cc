@@ -67,7 +67,39 @@ void storeText(Console& console, TextView text) {
   }
 }
 
+// The decimal digits of a number, without sign or blanks.
+TextView decimal(uint16_t number, char (&digits)[5]) {
+  uint16_t start = 5;
+  do {
+    digits[--start] = static_cast<char>('0' + number % 10);
+    number = static_cast<uint16_t>(number / 10);
+  } while (number != 0);
+  return TextView(digits + start, static_cast<uint16_t>(5 - start));
+}
+
 }  // namespace
+
+TextScreen takeOverScreen(platform::ScreenUse use) {
+  platform::DisplayStart display = platform::displayStart(use);
+  TextScreen screen;
+  screen.rows = display.rows;
+  screen.columns = display.columns;
+  screen.page = display.page;
+  screen.cursorRow = static_cast<uint8_t>(display.cursorRow + 1);
+  screen.cursorColumn = static_cast<uint8_t>(display.cursorColumn + 1);
+  screen.attribute = kStartAttribute;
+  return screen;
+}
+
+int16_t cursorRow(const TextScreen& screen) { return screen.cursorRow; }
+
+Result<int16_t> charAt(const TextScreen& screen, int16_t row, int16_t column) {
+  if (row < 1 || row > screen.rows || column < 1 || column > screen.columns) {
+    return FileError::kArgumentOutOfRange;
+  }
+  return static_cast<int16_t>(platform::displayCharAt(static_cast<uint8_t>(row - 1),
+                                                      static_cast<uint8_t>(column - 1)));
+}
 
 Console takeOverConsole(ProgramEnd onBreak) {
   Console console;
@@ -125,6 +157,16 @@ FileError beep(Console& console) {
   if (!platform::queueTone()) return FileError::kOutOfMemory;
   platform::waitForTone(kClockTicksAfterBeep);
   return FileError::kNone;
+}
+
+void writeFatalMessage(Console& console, FileError code, uint16_t place) {
+  char digits[5];
+  (void)setColors(console, kLightGrey, kBlack);
+  endLine(console);
+  writeText(console, "Error ");
+  writeText(console, decimal(codeOf(code), digits));
+  writeText(console, " at pgm-ctr: ");
+  writeText(console, decimal(place, digits));
 }
 
 }  // namespace kestrel

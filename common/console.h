@@ -1,16 +1,41 @@
 #ifndef KESTREL_COMMON_CONSOLE_H_
 #define KESTREL_COMMON_CONSOLE_H_
 
-// Writing on the text screen: cursor, colours, text with wrap and scroll, line ends
-// and the beep. Nothing is cleared when the console takes the screen over.
+// The PC text screen: reading back what it shows, and writing on it (cursor, colours,
+// text with wrap and scroll, line ends and the beep). Nothing is cleared when a program
+// takes the screen over.
 
 #include <stdint.h>
 
 #include "common/failure.h"
 #include "common/text.h"
-#include "common/text_screen.h"
+#include "common/platform.h"
 
 namespace kestrel {
+
+// ---- The screen, read back ----------------------------------------------------------
+
+// The PC text screen a program takes over: what it shows stays as it was.
+// Rows and columns count from 1; a cursor column of 0 is a wrap pending on the bottom row.
+struct TextScreen {
+  uint8_t rows;
+  uint8_t columns;
+  uint8_t page;
+  uint8_t cursorRow;
+  uint8_t cursorColumn;
+  uint8_t attribute;
+};
+
+constexpr uint8_t kStartAttribute = 0x07;  // light grey on black
+
+TextScreen takeOverScreen(platform::ScreenUse use);
+
+int16_t cursorRow(const TextScreen& screen);
+
+// The character code shown in a cell; kArgumentOutOfRange for a cell outside the screen.
+Result<int16_t> charAt(const TextScreen& screen, int16_t row, int16_t column);
+
+// ---- Writing on it -------------------------------------------------------------------
 
 // How the program ends when the operator has asked for a break: as at its normal end.
 // The console ends the program itself should `end` return.
@@ -26,6 +51,12 @@ struct Console {
 
 Console takeOverConsole(ProgramEnd onBreak);
 
+// Colour numbers of the standard PC text palette that the programs use.
+constexpr int16_t kBlack = 0;
+constexpr int16_t kRed = 4;
+constexpr int16_t kLightGrey = 7;
+constexpr int16_t kBrightWhite = 15;
+
 // 5 for a row outside 1..R or a column outside 1..W; cancels a pending wrap.
 FileError moveTo(Console& console, int16_t row, int16_t column);
 
@@ -39,6 +70,10 @@ void endLine(Console& console);
 
 // kOutOfMemory when there is no memory for the tone.
 FileError beep(Console& console);
+
+// For a failure no handler may take: a line end, then "Error <code> at pgm-ctr: <place>"
+// in light grey on black, with no line end after it.
+void writeFatalMessage(Console& console, FileError code, uint16_t place);
 
 }  // namespace kestrel
 

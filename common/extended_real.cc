@@ -296,4 +296,21 @@ bool storeInt32(Real value, int32_t& stored) {
   return true;
 }
 
+Real floorOf(Real value) {
+  Real whole = roundToIntegral(value);
+  return whole > value ? whole - 1 : whole;
+}
+
+int32_t roundToInteger(Real value, HeldFailure& held) {
+  int32_t stored;
+  if (!storeInt32(value, stored)) held.code = FileError::kOverflow;
+  return stored;
+}
+
+int32_t wholeInRange(Real whole) {
+  int32_t stored;
+  storeInt32(whole, stored);
+  return stored;
+}
+
 }  // namespace kestrel

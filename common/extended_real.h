@@ -14,6 +14,8 @@
 
 #include <stdint.h>
 
+#include "common/failure.h"
+
 namespace kestrel {
 
 class Real {
@@ -95,6 +97,19 @@ Real roundToIntegral(Real value);
 // `value` rounded as roundToIntegral and stored as a 32-bit integer (fistp): false,
 // with -2147483648 (the integer indefinite), when it is outside the range or a NaN.
 bool storeInt32(Real value, int32_t& stored);
+
+// ---- The rules by which the programs' reals become whole numbers -----------------
+
+// The largest whole number not above `value`.
+Real floorOf(Real value);
+
+// `value` stored as a 32-bit integer, rounded as roundToIntegral. A value outside the
+// range (or not a number) holds kOverflow and stores -2147483648, the x87's integer
+// indefinite.
+int32_t roundToInteger(Real value, HeldFailure& held);
+
+// A whole number that is known to lie in the 32-bit range (a digit), as an integer.
+int32_t wholeInRange(Real whole);
 
 }  // namespace kestrel
 

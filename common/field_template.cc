@@ -1,6 +1,6 @@
 #include "common/field_template.h"
 
-#include "common/real.h"
+#include "common/extended_real.h"
 
 namespace kestrel {
 namespace {

@@ -12,8 +12,10 @@ namespace platform {
 
 // ---- Program --------------------------------------------------------------------
 
-// Takes over whatever the host needs before the first step of a program runs.
-void beginProgram();
+// Takes over whatever the host needs before the first step of a program runs. `purpose`
+// says in a line or two (each ended by a line end) what the program is for, for a host
+// that can be asked for the program's usage.
+void beginProgram(const char* purpose);
 
 // Ends the program with exit status 0, or with the report's verdict where the host is
 // asked to pass it on (below). Open files are the caller's to close first.
@@ -58,6 +60,11 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information);     // 44h/
 DosStatus deleteFile(const char* name);                                  // 41h
 
 // ---- Clock ----------------------------------------------------------------------
+
+// The PC's timer: its input clock, and the counts of it that make one tick of the
+// system clock (18.2 a second).
+constexpr uint32_t kTimerInputHertz = 1193180;
+constexpr uint32_t kTimerCountsPerTick = 65536;
 
 // Timer ticks since local midnight, 1193180 / 65536 a second, always below 1573040.
 uint32_t timerTicksSinceMidnight();
@@ -114,7 +121,11 @@ void discardKeyboardInput();
 
 // ---- Speaker --------------------------------------------------------------------
 
-// Queues the report's tone: 799.7 Hz for 0.247 s, played while the program goes on.
+// The report's tone: 799.7 Hz for 0.247 s.
+constexpr uint16_t kToneDivisor = 1492;  // of the timer's input clock
+constexpr uint16_t kToneMilliseconds = 247;
+
+// Queues the report's tone, played while the program goes on.
 // False when there is no memory for the queue of tones.
 bool queueTone();
 

@@ -1,10 +1,75 @@
 #include "common/text_file.h"
 
-#include "common/error_from_dos.h"
 #include "common/number_text.h"
 #include "common/platform.h"
 
 namespace kestrel {
+
+// ---- DOS failures as codes --------------------------------------------------------
+
+namespace {
+
+
+// Indexed by DOS error number 0 to 31.
+constexpr FileError kCodeForDosError[32] = {
+    FileError::kInternalError,        //  0 no error
+    FileError::kPathFileAccessError,  //  1 invalid function
+    FileError::kFileNotFound,         //  2 file not found
+    FileError::kPathNotFound,         //  3 path not found
+    FileError::kTooManyFiles,         //  4 too many open files
+    FileError::kPathFileAccessError,  //  5 access denied
+    FileError::kInternalError,        //  6 invalid handle
+    FileError::kMemoryChainFailure,   //  7 memory control blocks destroyed
+    FileError::kOutOfMemory,          //  8 insufficient memory
+    FileError::kMemoryChainFailure,   //  9 invalid memory block address
+    FileError::kMemoryChainFailure,   // 10 invalid environment
+    FileError::kInternalError,        // 11 invalid format
+    FileError::kInternalError,        // 12 invalid access code
+    FileError::kInternalError,        // 13 invalid data
+    FileError::kDeviceUnavailable,    // 14 reserved
+    FileError::kDeviceUnavailable,    // 15 invalid drive
+    FileError::kPathFileAccessError,  // 16 removing the current directory
+    FileError::kRenameAcrossDisks,    // 17 not the same device
+    FileError::kFileNotFound,         // 18 no more files
+    FileError::kPermissionDenied,     // 19 disk write-protected
+    FileError::kDeviceUnavailable,    // 20 unknown unit
+    FileError::kDiskNotReady,         // 21 drive not ready
+    FileError::kInternalError,        // 22 unknown command
+    FileError::kDiskMediaError,       // 23 data error (CRC)
+    FileError::kInternalError,        // 24 bad request structure length
+    FileError::kDiskMediaError,       // 25 seek error
+    FileError::kDiskMediaError,       // 26 unknown media type
+    FileError::kDiskMediaError,       // 27 sector not found
+    FileError::kOutOfPaper,           // 28 printer out of paper
+    FileError::kDiskMediaError,       // 29 write fault
+    FileError::kDiskMediaError,       // 30 read fault
+    FileError::kDeviceIoError,        // 31 general failure
+};
+
+// A critical error is DOS error 19 + its code, the way DOS 3 reports one; codes 13 to 15
+// name nothing.
+constexpr uint16_t kFirstCriticalDosError = 19;
+constexpr uint16_t kLastCriticalCode = 12;
+
+}  // namespace
+
+FileError fileErrorFor(platform::DosStatus status) {
+  switch (status.kind) {
+    case platform::DosStatus::kOk:
+      return FileError::kNone;
+    case platform::DosStatus::kCriticalError: {
+      const uint16_t code = status.number & 0x0F;
+      if (code > kLastCriticalCode) return FileError::kInternalError;
+      return kCodeForDosError[kFirstCriticalDosError + code];
+    }
+    case platform::DosStatus::kDosError:
+      break;
+  }
+  if (status.number > 33) return FileError::kPathFileAccessError;
+  if (status.number >= 32) return FileError::kPermissionDenied;  // sharing, lock violation
+  return kCodeForDosError[status.number];
+}
+
 
 enum class FileKind : uint8_t { kDisk, kDevice, kNullDevice };
 
@@ -29,25 +94,8 @@ constexpr const char* kDevicePrefixes[] = {
     "LPT3:", "COM1:", "COM2:", "COM3:", "COM4:",
 };
 
-struct DosName {
-  char bytes[kMaxNameLength + 1];
-};
-
 FileError dosCall(platform::DosStatus status) { return fileErrorFor(status); }
 
-// Cut to 255 bytes, a to z upper-cased, ended by a zero byte.
-FileError makeDosName(TextView name, DosName& dosName) {
-  uint16_t length = name.length < kMaxNameLength ? name.length : kMaxNameLength;
-  if (length == 0) return FileError::kBadFileName;
-  for (uint16_t i = 0; i < length; ++i) {
-    uint8_t byte = name.at(i);
-    if (byte == '*' || byte == '?') return FileError::kBadFileName;
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
-    dosName.bytes[i] = static_cast<char>(byte);
-  }
-  dosName.bytes[length] = '\0';
-  return FileError::kNone;
-}
 
 bool namesServiceDevice(const DosName& name) {
   for (const char* prefix : kDevicePrefixes) {
@@ -206,6 +254,19 @@ Result<uint32_t> seek(TextFile& file, int32_t offset, platform::SeekFrom from) {
 }
 
 }  // namespace
+
+FileError makeDosName(TextView name, DosName& dosName) {
+  uint16_t length = name.length < kMaxNameLength ? name.length : kMaxNameLength;
+  if (length == 0) return FileError::kBadFileName;
+  for (uint16_t i = 0; i < length; ++i) {
+    uint8_t byte = name.at(i);
+    if (byte == '*' || byte == '?') return FileError::kBadFileName;
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
+    dosName.bytes[i] = static_cast<char>(byte);
+  }
+  dosName.bytes[length] = '\0';
+  return FileError::kNone;
+}
 
 FileError removeFile(TextView name) {
   DosName dosName;

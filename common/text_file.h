@@ -9,12 +9,24 @@
 
 #include "common/extended_real.h"
 #include "common/failure.h"
+#include "common/platform.h"
 #include "common/text.h"
 
 namespace kestrel {
 
 constexpr uint16_t kBlockSize = 128;
 constexpr uint16_t kMaxNameLength = 255;
+
+// A name as DOS takes it: cut to 255 bytes, a to z upper-cased, ended by a zero byte.
+struct DosName {
+  char bytes[kMaxNameLength + 1];
+};
+
+// kBadFileName for an empty name or one that holds "*" or "?".
+FileError makeDosName(TextView name, DosName& dosName);
+
+// The code a failed DOS call raises; kNone for a call that succeeded.
+FileError fileErrorFor(platform::DosStatus status);
 
 struct TextFile;
 

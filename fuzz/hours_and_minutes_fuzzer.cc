@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "bkreport/hours_and_minutes.h"
+#include "bkreport/elapsed_time.h"
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include "bkstart/start_recorder.h"
 #include "platform/posix/display_testing.h"
 #include "platform/posix/screen/screen_image.h"
-#include "common/text_screen.h"
+#include "common/console.h"
 #include "fuzz/fuzz_input.h"
 
 namespace kestrel {

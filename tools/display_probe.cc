@@ -82,7 +82,7 @@ int run(const Arguments& arguments) {
     }
     i += 1 + values;
   }
-  platform::beginProgram();
+  platform::beginProgram("Runs the console from the steps on its command line.\n");
   Probe probe;
   for (size_t i = 0; i < arguments.size(); i += 1 + valuesOf(arguments[i])) {
     runStep(arguments[i], arguments.data() + i + 1, &probe);

@@ -21,7 +21,7 @@ namespace {
 
 }  // namespace
 
-void beginProgram() {
+void beginProgram(const char*) {
   noteDosVersion();
   installInterruptHandlers();
 }

@@ -14,7 +14,7 @@ constexpr uint16_t kPitChannel0 = 0x40;
 constexpr uint16_t kPitControl = 0x43;
 constexpr uint8_t kChannel0SquareWave = 0x36;  // low byte, then high byte
 constexpr uint16_t kFastTimerDivisor = 2048;   // 582.6 Hz: 32 times the normal rate
-constexpr Tone kReportTone = {1492, 144};      // 799.7 Hz for 0.247 s
+constexpr Tone kReportTone = {kToneDivisor, 144};  // 144 fast ticks: 0.247 s
 
 Tone* queueEntries() { return reinterpret_cast<Tone*>(static_cast<uintptr_t>(toneQueue)); }
 

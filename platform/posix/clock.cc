@@ -8,16 +8,14 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr uint64_t kTimerInputHz = 1193180;
-constexpr uint64_t kTicksPerCount = 65536;
 constexpr uint32_t kTicksPerDay = 1573040;  // where the BIOS count starts again
 constexpr uint64_t kNanosecondsPerSecond = 1000000000;
 
 }  // namespace
 
 uint32_t ticksForTimeOfDay(uint64_t nanoseconds) {
-  unsigned __int128 scaled = static_cast<unsigned __int128>(nanoseconds) * kTimerInputHz;
-  uint64_t ticks = static_cast<uint64_t>(scaled / (kTicksPerCount * kNanosecondsPerSecond));
+  unsigned __int128 scaled = static_cast<unsigned __int128>(nanoseconds) * kTimerInputHertz;
+  uint64_t ticks = static_cast<uint64_t>(scaled / (kTimerCountsPerTick * kNanosecondsPerSecond));
   // A leap second or a long DST day must not reach the count the BIOS never shows.
   return ticks < kTicksPerDay ? static_cast<uint32_t>(ticks) : kTicksPerDay - 1;
 }

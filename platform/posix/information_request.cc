@@ -11,28 +11,9 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-struct ProgramUse {
-  std::string_view name;
-  std::string_view purpose;
-};
-
-constexpr ProgramUse kUses[] = {
-    {"bkstart",
-     "The first command of a backup batch file: writes the start time into BATSTART and\n"
-     "lists in ERRLIST.TMP every error log that the batch file names with /b=\"path\".\n"},
-    {"bkreport",
-     "The last command of a backup batch file: draws the report box with the time since\n"
-     "bkstart ran, and tells whether any error log listed in ERRLIST.TMP holds a message.\n"
-     "KESTREL_EXIT_STATUS=1 makes the exit status the verdict: 0 all empty, 1 a log holds\n"
-     "a message, 2 no verdict. KESTREL_METRICS_DIR=DIR writes DIR/kestrel_<batch>.prom\n"
-     "for node exporter's textfile collector.\n"},
-};
-
-std::string usageOf(std::string_view programName) {
+std::string usageOf(std::string_view programName, std::string_view purpose) {
   std::string usage = "Usage: " + std::string(programName) + " [-h | --help | --version]\n";
-  for (const ProgramUse& use : kUses) {
-    if (use.name == programName) usage += use.purpose;
-  }
+  usage += purpose;
   usage += "It takes no other arguments and ignores any it is given. See " +
            std::string(programName) + "(1).\n";
   return usage;
@@ -84,10 +65,11 @@ InformationRequest informationRequestOf(std::string_view commandLine) {
   return InformationRequest::kNone;
 }
 
-std::string answerTo(InformationRequest request, std::string_view programName) {
+std::string answerTo(InformationRequest request, std::string_view programName,
+                     std::string_view purpose) {
   switch (request) {
     case InformationRequest::kUsage:
-      return usageOf(programName);
+      return usageOf(programName, purpose);
     case InformationRequest::kVersion:
       return versionOf(programName);
     case InformationRequest::kNone:
@@ -106,11 +88,11 @@ std::string nameInvoked(std::string_view commandLine) {
   return executableBaseName("/proc/self/exe");
 }
 
-void answerInformationRequest() {
+void answerInformationRequest(std::string_view purpose) {
   const std::string commandLine = ownCommandLine();
   const InformationRequest request = informationRequestOf(commandLine);
   if (request == InformationRequest::kNone) return;
-  writeAll(answerTo(request, nameInvoked(commandLine)));
+  writeAll(answerTo(request, nameInvoked(commandLine), purpose));
   exit(0);  // as every end of the program: see endProgram
 }
 

@@ -16,12 +16,14 @@ enum class InformationRequest { kNone, kUsage, kVersion };
 // command line, whose arguments the program ignores.
 InformationRequest informationRequestOf(std::string_view commandLine);
 
-// The text that answers a request to the program named `programName`.
-std::string answerTo(InformationRequest request, std::string_view programName);
+// The text that answers a request to the program named `programName`, which is for
+// `purpose`.
+std::string answerTo(InformationRequest request, std::string_view programName,
+                     std::string_view purpose);
 
 // Prints the answer to this process's own command line, if it asks for one, and ends
 // the process with status 0; returns otherwise.
-void answerInformationRequest();
+void answerInformationRequest(std::string_view purpose);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -40,22 +40,16 @@ TEST(InformationRequestTest, TheFirstOfHelpOrVersionIsTheRequest) {
   }
 }
 
-TEST(InformationRequestTest, UsageSaysWhatEachProgramDoes) {
-  const std::string start = answerTo(InformationRequest::kUsage, "bkstart");
-  const std::string report = answerTo(InformationRequest::kUsage, "bkreport");
-  EXPECT_EQ(start.rfind("Usage: bkstart [-h | --help | --version]\n", 0), 0u);
-  EXPECT_NE(start.find("first command"), std::string::npos);
-  EXPECT_NE(start.find("ERRLIST.TMP"), std::string::npos);
-  EXPECT_EQ(report.rfind("Usage: bkreport [-h | --help | --version]\n", 0), 0u);
-  EXPECT_NE(report.find("last command"), std::string::npos);
-  EXPECT_NE(report.find("KESTREL_EXIT_STATUS=1"), std::string::npos);
-  EXPECT_NE(report.find("KESTREL_METRICS_DIR=DIR"), std::string::npos);
-  EXPECT_EQ(start.find("KESTREL_EXIT_STATUS"), std::string::npos);
-  EXPECT_NE(report.find("See bkreport(1).\n"), std::string::npos);
+TEST(InformationRequestTest, UsageSaysWhatTheProgramIsFor) {
+  const std::string usage =
+      answerTo(InformationRequest::kUsage, "bkreport", "Draws the report.\nAnd more.\n");
+  EXPECT_EQ(usage,
+            "Usage: bkreport [-h | --help | --version]\nDraws the report.\nAnd more.\n"
+            "It takes no other arguments and ignores any it is given. See bkreport(1).\n");
 }
 
 TEST(InformationRequestTest, TheVersionIsOneLine) {
-  const std::string version = answerTo(InformationRequest::kVersion, "bkreport");
+  const std::string version = answerTo(InformationRequest::kVersion, "bkreport", "");
   EXPECT_EQ(version.rfind("bkreport (KESTREL) ", 0), 0u);
   EXPECT_EQ(version.find('\n'), version.size() - 1);
 }

@@ -12,11 +12,11 @@
 namespace kestrel {
 namespace platform {
 
-void beginProgram() {
+void beginProgram(const char* purpose) {
   // A reader that went away must cost a write its bytes (a short write), not the process.
   signal(SIGPIPE, SIG_IGN);
   // Asked for its usage or version, a program does nothing else.
-  answerInformationRequest();
+  answerInformationRequest(purpose);
   installBreakHandler();
 }
 

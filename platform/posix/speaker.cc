@@ -11,15 +11,13 @@ namespace platform {
 namespace {
 
 constexpr long long kNanosecondsPerSecond = 1000000000;
-constexpr long long kTimerInputHertz = 1193180;
-constexpr long long kTimerCountsPerClockTick = 65536;
 // A wait interrupted more often than this gives up the rest: a stream of signals
 // must not hold the program.
 constexpr int kMostInterruptions = 64;
 
 timespec durationOfClockTicks(uint8_t ticks) {
-  const long long nanoseconds =
-      ticks * kTimerCountsPerClockTick * kNanosecondsPerSecond / kTimerInputHertz;
+  const long long nanoseconds = ticks * static_cast<long long>(kTimerCountsPerTick) *
+                                kNanosecondsPerSecond / kTimerInputHertz;
   return timespec{static_cast<time_t>(nanoseconds / kNanosecondsPerSecond),
                   static_cast<long>(nanoseconds % kNanosecondsPerSecond)};
 }

@@ -72,6 +72,27 @@ TEST_F(InformationRequestTest, TheAnswerNamesTheProgramAsItWasStarted) {
   }
 }
 
+// Each program's usage says what it is for.
+TEST_F(InformationRequestTest, TheUsageSaysWhatEachProgramDoes) {
+  const struct {
+    const char* program;
+    std::vector<std::string> phrases;
+  } cases[] = {
+      {"bkstart", {"The first command of a backup batch file", "ERRLIST.TMP", "See bkstart(1)."}},
+      {"bkreport",
+       {"The last command of a backup batch file", "KESTREL_EXIT_STATUS=1",
+        "KESTREL_METRICS_DIR=DIR", "See bkreport(1)."}},
+  };
+  for (const auto& c : cases) {
+    const RunOutcome outcome = runCommand({programPath(c.program), "--help"}, directory_, {}, 10);
+    for (const std::string& phrase : c.phrases) {
+      EXPECT_NE(outcome.output.find(phrase), std::string::npos) << c.program << ": " << phrase;
+    }
+  }
+  const RunOutcome start = runCommand({programPath("bkstart"), "--help"}, directory_, {}, 10);
+  EXPECT_EQ(start.output.find("KESTREL_EXIT_STATUS"), std::string::npos);
+}
+
 TEST_F(InformationRequestTest, OtherArgumentsAreIgnored) {
   platform::ScreenImage image = platform::blankScreenImage(25, 80);
   image.cursorRow = 24;

@@ -43,7 +43,7 @@ void dumpDisplay(uint16_t handle) {
 
 int main() {
   using namespace kestrel;
-  platform::beginProgram();
+  platform::beginProgram("");
   uint16_t handle = tools::createImage();
   tools::dumpDisplay(handle);
   if (!platform::closeHandle(handle).ok()) {

@@ -47,9 +47,10 @@ void copyState(uint16_t fromSegment, uint16_t toSegment, uint16_t bytes) {
 void writeLog(TextView name, uint16_t resident) {
   if (resident == 0) endWithComplaint("FAULT: not installed");
   copyState(resident, platform::programSegment(), sizeof residentState);
-  DosFileName fileName;
+  DosName fileName;
   uint16_t handle = 0;
-  if (!makeDosFileName(name, fileName) || !platform::createFile(fileName.bytes, &handle).ok()) {
+  if (makeDosName(name, fileName) != FileError::kNone ||
+      !platform::createFile(fileName.bytes, &handle).ok()) {
     endWithComplaint("FAULT: cannot create the log");
   }
   const FaultLog& log = residentState.log;
@@ -70,7 +71,7 @@ void writeLog(TextView name, uint16_t resident) {
 
 int main() {
   using namespace kestrel;
-  platform::beginProgram();
+  platform::beginProgram("");
   tools::FaultCommand command;
   TextView wrong = tools::parseFaultCommand(tools::toolArguments(), command);
   if (wrong.length != 0) tools::endWithComplaint(wrong);

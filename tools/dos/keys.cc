@@ -25,7 +25,7 @@ bool storeKey(uint8_t scanCode, uint8_t character) {
 
 int main() {
   using namespace kestrel;
-  platform::beginProgram();
+  platform::beginProgram("");
   TextView text = tools::toolArguments();
   bool stored = true;
   for (uint16_t i = 0; stored && i < text.length; ++i) stored = tools::storeKey(0, text.at(i));

@@ -52,7 +52,7 @@ void showImage(uint16_t handle, const ScreenImageHeader& image) {
 
 int main() {
   using namespace kestrel;
-  platform::beginProgram();
+  platform::beginProgram("");
   uint16_t handle = tools::openImage();
   tools::ScreenImageHeader image = tools::readHeader(handle);
   tools::showImage(handle, image);

@@ -8,7 +8,7 @@
 
 int main() {
   using namespace kestrel;
-  platform::beginProgram();
+  platform::beginProgram("");
   uint32_t ticks = 0;
   if (!tools::parseTickCount(platform::firstWord(tools::toolArguments()), ticks)) {
     tools::endWithComplaint("usage: SETTICKS count (0 to 1573039)");

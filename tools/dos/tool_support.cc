@@ -29,17 +29,6 @@ void writeToStandardError(TextView text) {
 
 TextView toolArguments() { return platform::commandTailText(commandTailInPsp()); }
 
-bool makeDosFileName(TextView word, DosFileName& name) {
-  if (word.length == 0 || word.length > kMaxNameLength) return false;
-  for (uint16_t i = 0; i < word.length; ++i) {
-    uint8_t byte = word.at(i);
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
-    name.bytes[i] = static_cast<char>(byte);
-  }
-  name.bytes[word.length] = '\0';
-  return true;
-}
-
 void endWithComplaint(TextView message) {
   writeToStandardError(message);
   writeToStandardError("\r\n");
@@ -47,8 +36,10 @@ void endWithComplaint(TextView message) {
 }
 
 uint16_t openArgumentFile(FileUse use, TextView usage, TextView failure) {
-  DosFileName name;
-  if (!makeDosFileName(platform::firstWord(toolArguments()), name)) endWithComplaint(usage);
+  DosName name;
+  if (makeDosName(platform::firstWord(toolArguments()), name) != FileError::kNone) {
+    endWithComplaint(usage);
+  }
   uint16_t handle = 0;
   platform::DosStatus status = use == FileUse::kCreate
                                    ? platform::createFile(name.bytes, &handle)

@@ -15,14 +15,6 @@ namespace tools {
 // The text typed behind the tool's name, without its leading blanks.
 TextView toolArguments();
 
-struct DosFileName {
-  char bytes[kMaxNameLength + 1];
-};
-
-// `word` upper-cased and zero-ended, as the platform's file functions take names;
-// false when it is empty or too long.
-bool makeDosFileName(TextView word, DosFileName& name);
-
 // Writes `message` and a line end to standard error, then ends with exit status 1.
 [[noreturn]] void endWithComplaint(TextView message);
 
