@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "common/platform.h"
 #include "platform/posix/screen/terminal_output.h"
 
 namespace kestrel {
@@ -12,9 +13,8 @@ namespace platform {
 namespace {
 
 // The console's tone takes the timer divisor low and the length in milliseconds high.
-constexpr unsigned long kToneDivisor = 1492;  // 799.7 Hz of the 1193180 Hz clock
-constexpr unsigned long kToneMilliseconds = 247;
-constexpr unsigned long kToneArgument = (kToneMilliseconds << 16) | kToneDivisor;
+constexpr unsigned long kToneArgument =
+    (static_cast<unsigned long>(kToneMilliseconds) << 16) | kToneDivisor;
 
 }  // namespace
 
