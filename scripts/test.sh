@@ -11,6 +11,7 @@ jobs=$(nproc)
 # Every test's scratch folder lies in one of this run's own, which goes with the run
 # however it ends that the shell sees: a test killed half way leaves nothing behind.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-tests.XXXXXX")
+chmod 711 "$scratch"  # the tests that run a program as another user reach their folders
 trap 'rm -rf "$scratch"' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT

@@ -38,6 +38,16 @@ bool plantLinkAsAnotherUser(const std::string& target, const std::string& link) 
          WEXITSTATUS(status) == 0;
 }
 
+// Whether another user can pass through every folder above `path`.
+bool openToOthersAbove(const std::string& path) {
+  for (std::string folder = path.substr(0, path.rfind('/')); !folder.empty();
+       folder = folder.substr(0, folder.rfind('/'))) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+  }
+  return true;
+}
+
 // A character device whose far end shows whether anything was written to it.
 class WatchedDevice {
  public:
@@ -75,6 +85,10 @@ TEST(HostileFolderTest, LinksPlantedUnderTheWorkFilesAreNeverFollowed) {
       SCOPED_TRACE(std::string(spelling.listName) + (toDevice ? " to a device" : " to a file"));
       Sandbox box;
       ASSERT_TRUE(box.ready());
+      if (!openToOthersAbove(box.root())) {
+        GTEST_SKIP() << "another user cannot reach " << box.root()
+                     << ": a folder above it is closed to others (TMPDIR?)";
+      }
       prepareForBkstart(box, demonstrationRun());
       ASSERT_EQ(unlink(box.path("BATSTART").c_str()), 0);
       ASSERT_EQ(unlink(box.path("ERRLIST.TMP").c_str()), 0);
