@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/display_testing.h"
+#include "platform/posix/testing.h"
 #include "platform/posix/screen/screen_image.h"
 #include "tests/support/screen_rows.h"
 

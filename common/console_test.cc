@@ -6,7 +6,7 @@
 
 #include "tests/support/text_views.h"
 
-#include "platform/posix/display_testing.h"
+#include "platform/posix/testing.h"
 #include "platform/posix/screen/screen_image.h"
 #include "tests/support/screen_rows.h"
 

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "common/console.h"
-#include "platform/posix/display_testing.h"
+#include "platform/posix/testing.h"
 #include "fuzz/fuzz_input.h"
 
 namespace kestrel {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bkstart/start_recorder.h"
-#include "platform/posix/display_testing.h"
+#include "platform/posix/testing.h"
 #include "platform/posix/screen/screen_image.h"
 #include "common/console.h"
 #include "fuzz/fuzz_input.h"

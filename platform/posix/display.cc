@@ -5,27 +5,32 @@
 #include <utility>
 
 #include "common/platform.h"
-#include "platform/posix/screen/open.h"
-#include "platform/posix/display_testing.h"
 
 namespace kestrel {
 namespace platform {
 namespace {
 
-struct Display {
-  ScreenUse use = ScreenUse::kReadAndWrite;
-  ScreenImage screen;
-  std::unique_ptr<DisplayOutput> output;
-  bool cursorShown = true;
-  bool changed = false;  // the output has been told of something
-  DisplaySource source = DisplaySource::kNone;
-  bool shellPromptFollows = false;
-  unsigned tonesQueued = 0;
-};
 
 // The report's box ends on row 23 of the PC screen; a shell prompt that starts on the
 // row under it leaves the box, and the time on its bottom border, whole.
 constexpr uint8_t kRowUnderReportBox = 23;  // from 0
+
+Display& display(ScreenUse use = ScreenUse::kReadOnly) { return chosenDisplay(use); }
+
+// The display of an output that is about to hear of a change.
+Display& displayToChange() {
+  Display& chosen = display(ScreenUse::kReadAndWrite);
+  chosen.changed = true;
+  return chosen;
+}
+
+void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute) {
+  std::vector<ScreenCell>& cells = screen->cells;
+  std::move(cells.begin() + screen->columns, cells.end(), cells.begin());
+  std::fill(cells.end() - screen->columns, cells.end(), ScreenCell{kBlankCharacter, fillAttribute});
+}
+
+}  // namespace
 
 std::unique_ptr<Display>& displayInUse() {
   static std::unique_ptr<Display> display;
@@ -44,7 +49,7 @@ std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
 
 // Chosen at the first call: the screen a program starts on does not change under it.
 // Only a program that goes on to write after reading has it chosen again, for writing.
-Display& display(ScreenUse use = ScreenUse::kReadOnly) {
+Display& chosenDisplay(ScreenUse use) {
   std::unique_ptr<Display>& display = displayInUse();
   bool writesToReadOnly = display && use == ScreenUse::kReadAndWrite &&
                           display->use == ScreenUse::kReadOnly;
@@ -53,21 +58,6 @@ Display& display(ScreenUse use = ScreenUse::kReadOnly) {
   }
   return *display;
 }
-
-// The display of an output that is about to hear of a change.
-Display& displayToChange() {
-  Display& chosen = display(ScreenUse::kReadAndWrite);
-  chosen.changed = true;
-  return chosen;
-}
-
-void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute) {
-  std::vector<ScreenCell>& cells = screen->cells;
-  std::move(cells.begin() + screen->columns, cells.end(), cells.begin());
-  std::fill(cells.end() - screen->columns, cells.end(), ScreenCell{kBlankCharacter, fillAttribute});
-}
-
-}  // namespace
 
 DisplayStart displayStart(ScreenUse use) {
   const ScreenImage& screen = display(use).screen;
@@ -140,29 +130,6 @@ void finishDisplay() {
   }
   shown->output->finish(shown->screen);
   shown->changed = false;
-}
-
-void useScreenImageDisplayForTesting(ScreenImage image) {
-  displayInUse() =
-      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(),
-                              DisplaySource::kScreenImageFile},
-                ScreenUse::kReadAndWrite);
-}
-
-ScreenImage displayedScreenForTesting() {
-  return display().screen;
-}
-
-bool displayCursorShownForTesting() {
-  return display().cursorShown;
-}
-
-unsigned tonesQueuedForTesting() {
-  return display().tonesQueued;
-}
-
-void chooseDisplayAgainForTesting() {
-  displayInUse().reset();
 }
 
 }  // namespace platform

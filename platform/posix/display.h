@@ -3,6 +3,11 @@
 
 // What the rest of the POSIX layer asks of the display beyond platform.h.
 
+#include <memory>
+
+#include "common/platform.h"
+#include "platform/posix/screen/open.h"
+
 namespace kestrel {
 namespace platform {
 
@@ -20,6 +25,25 @@ bool displayIsScreenImageFile();
 // The report's tone where the display has a way to sound it: the console's tone on a
 // virtual console, the bell on a terminal. Whether the program is to give it its time.
 bool soundDisplayTone();
+
+// The display as the layer keeps it; beyond display.cc only the test hooks reach it.
+struct Display {
+  ScreenUse use = ScreenUse::kReadAndWrite;
+  ScreenImage screen;
+  std::unique_ptr<DisplayOutput> output;
+  bool cursorShown = true;
+  bool changed = false;  // the output has been told of something
+  DisplaySource source = DisplaySource::kNone;
+  bool shellPromptFollows = false;
+  unsigned tonesQueued = 0;
+};
+
+// None until the first display call chooses one.
+std::unique_ptr<Display>& displayInUse();
+std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use);
+// The display in use, chosen now when there is none yet, or again for writing when the
+// one chosen was only read.
+Display& chosenDisplay(ScreenUse use = ScreenUse::kReadOnly);
 
 }  // namespace platform
 }  // namespace kestrel

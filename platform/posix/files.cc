@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/platform.h"
-#include "platform/posix/errno_status.h"
-#include "platform/posix/dos_names.h"
-#include "platform/posix/read_ahead.h"
+#include "platform/posix/dos_files/errno_status.h"
+#include "platform/posix/dos_files/dos_names.h"
+#include "platform/posix/dos_files/read_ahead.h"
 
 namespace kestrel {
 namespace platform {

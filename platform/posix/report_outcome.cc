@@ -6,12 +6,14 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-ReportOutcome& told() {
+ReportOutcome& told() { return keptReportOutcome(); }
+
+}  // namespace
+
+ReportOutcome& keptReportOutcome() {
   static ReportOutcome outcome;
   return outcome;
 }
-
-}  // namespace
 
 void reportBegins() {
   told() = ReportOutcome{};
@@ -37,8 +39,6 @@ void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes) {
 void reportVerdictReached() { told().verdictReached = true; }
 
 const ReportOutcome& reportOutcome() { return told(); }
-
-void forgetReportOutcomeForTesting() { told() = ReportOutcome{}; }
 
 }  // namespace platform
 }  // namespace kestrel

@@ -33,8 +33,7 @@ struct ReportOutcome {
 
 // As told so far.
 const ReportOutcome& reportOutcome();
-
-void forgetReportOutcomeForTesting();
+ReportOutcome& keptReportOutcome();
 
 }  // namespace platform
 }  // namespace kestrel

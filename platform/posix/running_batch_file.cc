@@ -5,7 +5,7 @@
 
 #include "common/platform.h"
 #include "platform/posix/display.h"
-#include "platform/posix/parent_script.h"
+#include "platform/posix/process/parent_script.h"
 
 namespace kestrel {
 namespace platform {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/platform.h"
-#include "platform/posix/dos_names.h"
+#include "platform/posix/dos_files/dos_names.h"
 #include "tests/support/dos_status_printing.h"
 #include "tests/support/temporary_directory.h"
 

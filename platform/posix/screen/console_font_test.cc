@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen/console_font_testing.h"
+#include "tests/support/console_fonts.h"
 #include "platform/posix/screen/cp437.h"
 
 namespace kestrel {

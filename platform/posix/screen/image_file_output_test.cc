@@ -10,7 +10,7 @@
 
 #include "common/platform.h"
 #include "platform/posix/display.h"
-#include "platform/posix/display_testing.h"
+#include "platform/posix/testing.h"
 #include "platform/posix/screen/screen_image.h"
 #include "tests/support/temporary_directory.h"
 

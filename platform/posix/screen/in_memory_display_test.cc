@@ -2,7 +2,7 @@
 
 #include "common/console.h"
 #include "common/platform.h"
-#include "platform/posix/display_testing.h"
+#include "platform/posix/testing.h"
 
 namespace kestrel {
 namespace platform {

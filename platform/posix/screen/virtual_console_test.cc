@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/posix/screen/console_font_testing.h"
+#include "tests/support/console_fonts.h"
 #include "platform/posix/screen/environment.h"
 #include "tests/support/temporary_directory.h"
 

@@ -1,0 +1,45 @@
+#ifndef KESTREL_PLATFORM_POSIX_OUTCOME_PASS_ON_OUTCOME_H_
+#define KESTREL_PLATFORM_POSIX_OUTCOME_PASS_ON_OUTCOME_H_
+
+// Where the report's outcome goes beyond the box, at the program's end, once the
+// screen is finished: the failing logs under the plain rows (cron's mail, the journal),
+// the metrics file that KESTREL_METRICS_DIR asks for, and the exit status that carries
+// the verdict for cron, chronic and systemd. Nothing for a program that made no report.
+
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/posix/report_outcome.h"
+#include "platform/posix/screen/environment.h"
+
+namespace kestrel {
+namespace platform {
+
+struct ProgramEndContext {
+  EnvironmentVariables variables;
+  bool plainRowsPrinted;  // the screen went to `output` as plain rows
+  int output;
+  int64_t unixSeconds;
+};
+
+// The exit status. A metrics file that cannot be written changes nothing.
+int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context);
+
+constexpr int kExitAllEmpty = 0;
+constexpr int kExitLogHoldsMessage = 1;
+constexpr int kExitNoVerdict = 2;
+
+// 0 unless KESTREL_EXIT_STATUS is set to anything but empty or "0" and the report ran:
+// then 0 for "all empty", 1 when a log holds a message, 2 when no verdict was reached.
+int reportExitStatus(const ReportOutcome& outcome, const EnvironmentVariables& variables);
+
+// A line for each failing log named, "PATH: N bytes", the path as listed in UTF-8 with
+// every byte shown as its glyph (so no control byte reaches the reader), then a line
+// that counts the rest. Nothing when no log holds a message.
+std::string failingLogLines(const ReportOutcome& outcome);
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_POSIX_OUTCOME_PASS_ON_OUTCOME_H_

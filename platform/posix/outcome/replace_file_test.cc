@@ -1,0 +1,123 @@
+#include "platform/posix/outcome/replace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temporary_directory.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplaceFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = support::makeTemporaryDirectory("kestrel_replace_file");
+    ASSERT_FALSE(root_.empty());
+    directory_ = root_ + "/textfiles";
+    fs::create_directory(directory_);
+  }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  static std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+  static mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode;
+  }
+
+  std::string root_;
+  std::string directory_;
+};
+
+TEST_F(ReplaceFileTest, TheNewContentsReplaceTheOldWithMode0644WhateverTheUmask) {
+  put(directory_ + "/kestrel_nightly.prom", "old contents\n");
+  chmod((directory_ + "/kestrel_nightly.prom").c_str(), 0600);
+  const mode_t previous = umask(077);
+  const bool replaced = replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644);
+  umask(previous);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(contentOf(directory_ + "/kestrel_nightly.prom"), "new\n");
+  EXPECT_EQ(modeOf(directory_ + "/kestrel_nightly.prom") & 07777, 0644u);
+  EXPECT_EQ(entries(), std::set<std::string>{"kestrel_nightly.prom"});
+
+  // The first one too.
+  ASSERT_TRUE(replaceFile(directory_, "kestrel_weekly.prom", "", 0644));
+  EXPECT_EQ(entries(), (std::set<std::string>{"kestrel_nightly.prom", "kestrel_weekly.prom"}));
+}
+
+TEST_F(ReplaceFileTest, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+  const std::string target = root_ + "/elsewhere";
+  put(target, "not to be written\n");
+  const std::string temporaryName = temporaryNameFor("kestrel_nightly.prom");
+  ASSERT_EQ(symlink(target.c_str(), (directory_ + "/" + temporaryName).c_str()), 0);
+  const int directory = open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(directory, 0);
+  EXPECT_FALSE(replaceFileThrough(directory, temporaryName, "kestrel_nightly.prom", "new\n", 0644));
+  close(directory);
+  EXPECT_EQ(contentOf(target), "not to be written\n");
+  EXPECT_TRUE(S_ISLNK(modeOf(directory_ + "/" + temporaryName)));
+  EXPECT_EQ(entries(), std::set<std::string>{temporaryName});
+}
+
+TEST_F(ReplaceFileTest, ALinkAtTheFileItselfIsReplacedNotWrittenThrough) {
+  const std::string target = root_ + "/elsewhere";
+  put(target, "not to be written\n");
+  ASSERT_EQ(symlink(target.c_str(), (directory_ + "/kestrel_nightly.prom").c_str()), 0);
+  ASSERT_TRUE(replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644));
+  EXPECT_EQ(contentOf(target), "not to be written\n");
+  EXPECT_TRUE(S_ISREG(modeOf(directory_ + "/kestrel_nightly.prom")));
+  EXPECT_EQ(contentOf(directory_ + "/kestrel_nightly.prom"), "new\n");
+}
+
+TEST_F(ReplaceFileTest, AFailureLeavesNothingBehind) {
+  EXPECT_FALSE(replaceFile(root_ + "/missing", "kestrel_nightly.prom", "new\n", 0644));
+  put(root_ + "/a_file", "");
+  EXPECT_FALSE(replaceFile(root_ + "/a_file", "kestrel_nightly.prom", "new\n", 0644));
+  EXPECT_EQ(contentOf(root_ + "/a_file"), "");
+
+  // A directory in the file's place cannot be renamed over.
+  fs::create_directories(directory_ + "/kestrel_nightly.prom/inside");
+  EXPECT_FALSE(replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644));
+  EXPECT_EQ(entries(), std::set<std::string>{"kestrel_nightly.prom"});
+}
+
+TEST_F(ReplaceFileTest, TheTemporaryNameIsHiddenAndNoReaderOfPromFilesTakesIt) {
+  const std::string first = temporaryNameFor("kestrel_nightly.prom");
+  const std::string second = temporaryNameFor("kestrel_nightly.prom");
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    EXPECT_EQ(name.rfind(".kestrel_nightly.prom.", 0), 0u) << name;
+    EXPECT_NE(name.substr(name.size() - 5), ".prom") << name;
+  }
+}
+
+}  // namespace
+}  // namespace platform
+}  // namespace kestrel

@@ -1,0 +1,38 @@
+#include "platform/posix/testing.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/posix/display.h"
+#include "platform/posix/report_outcome.h"
+
+namespace kestrel {
+namespace platform {
+
+void useScreenImageDisplayForTesting(ScreenImage image) {
+  displayInUse() =
+      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(),
+                              DisplaySource::kScreenImageFile},
+                ScreenUse::kReadAndWrite);
+}
+
+ScreenImage displayedScreenForTesting() {
+  return chosenDisplay().screen;
+}
+
+bool displayCursorShownForTesting() {
+  return chosenDisplay().cursorShown;
+}
+
+unsigned tonesQueuedForTesting() {
+  return chosenDisplay().tonesQueued;
+}
+
+void chooseDisplayAgainForTesting() {
+  displayInUse().reset();
+}
+
+void forgetReportOutcomeForTesting() { keptReportOutcome() = ReportOutcome{}; }
+
+}  // namespace platform
+}  // namespace kestrel

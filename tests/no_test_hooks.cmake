@@ -1,0 +1,15 @@
+# Fails when a shipped program holds a hook of the tests: they are built into the tests
+# alone, and a program with one could be steered past its own rules.
+string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ${NM} -C ${program} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT symbols MATCHES "runStartRecorder|runBackupReport")
+    message(FATAL_ERROR "could not read the symbols of ${program}")
+  endif()
+  string(REGEX MATCHALL "[^\n]*ForTesting[^\n]*" found "${symbols}")
+  if(found)
+    string(REPLACE ";" "\n  " found "${found}")
+    message(FATAL_ERROR "${program} holds test hooks:\n  ${found}")
+  endif()
+  message(STATUS "${program}: no test hook")
+endforeach()
