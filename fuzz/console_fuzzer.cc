@@ -184,12 +184,8 @@ void step(Console& console, FuzzInput& input) {
 }
 
 }  // namespace
-}  // namespace fuzz
-}  // namespace kestrel
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
-  using namespace kestrel::fuzz;
+int fuzzOneInput(const uint8_t* data, size_t size) {
   FuzzInput input{data, size};
   platform::ScreenImage image = startingImage(input);
   uint8_t rows = image.rows;
@@ -204,3 +200,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(platform::tonesQueuedForTesting() == 0, "no tone is queued");
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

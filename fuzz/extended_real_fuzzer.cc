@@ -49,12 +49,9 @@ void compare(Real a, Real b) {
 }
 
 }  // namespace
-}  // namespace fuzz
-}  // namespace kestrel
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
-  fuzz::FuzzInput input{data, size};
+int fuzzOneInput(const uint8_t* data, size_t size) {
+  FuzzInput input{data, size};
   while (!input.empty()) {
     Real a = fuzz::takeReal(input);
     Real b = fuzz::takeReal(input);
@@ -63,3 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

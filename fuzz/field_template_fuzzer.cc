@@ -69,12 +69,8 @@ void checkStep(const FieldTemplate& fields, uint16_t before, const Result<Text>&
 }
 
 }  // namespace
-}  // namespace fuzz
-}  // namespace kestrel
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
-  using namespace kestrel::fuzz;
+int fuzzOneInput(const uint8_t* data, size_t size) {
   FuzzInput input{data, size};
   uint8_t flags = input.takeByte();
   std::string templateBytes = stretched(input.takeShortText(), (flags & 1) != 0);
@@ -95,3 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

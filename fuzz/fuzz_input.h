@@ -59,6 +59,9 @@ inline void check(bool holds, const char* what) {
   if (!holds) fail(what);
 }
 
+// What each target does with one input; libFuzzer reaches it through fuzz_entry.cc.
+int fuzzOneInput(const uint8_t* data, size_t size);
+
 }  // namespace fuzz
 }  // namespace kestrel
 

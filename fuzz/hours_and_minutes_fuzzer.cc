@@ -9,8 +9,10 @@
 #include "bkreport/elapsed_time.h"
 #include "fuzz/fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
+namespace kestrel {
+namespace fuzz {
+
+int fuzzOneInput(const uint8_t* data, size_t size) {
   static_assert(sizeof(long double) > sizeof(double), "needs the x87 extended format");
   for (size_t at = 0; at + 4 <= size; at += 4) {
     int32_t seconds;
@@ -19,10 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long double hours = floorl(q);
     long double x = (q - hours) * 60;
     HoursAndMinutes split = splitIntoHoursAndMinutes(seconds);
-    fuzz::check(split.hours == static_cast<int32_t>(hours), "hours as the x87 has them");
-    fuzz::check(split.minutes == static_cast<int32_t>(nearbyintl(x)),
+    check(split.hours == static_cast<int32_t>(hours), "hours as the x87 has them");
+    check(split.minutes == static_cast<int32_t>(nearbyintl(x)),
                 "minutes as the x87 has them");
-    fuzz::check(split.minutes >= 0 && split.minutes <= 60, "minutes lie in 0..60");
+    check(split.minutes >= 0 && split.minutes <= 60, "minutes lie in 0..60");
   }
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

@@ -51,12 +51,8 @@ std::string expectedName(const platform::ScreenImage& image) {
 }
 
 }  // namespace
-}  // namespace fuzz
-}  // namespace kestrel
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
-  using namespace kestrel::fuzz;
+int fuzzOneInput(const uint8_t* data, size_t size) {
   FuzzInput input{data, size};
   const platform::ScreenImage image = screenOf(input);
   platform::useScreenImageDisplayForTesting(image);
@@ -73,3 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(asString(name.value.view()) == expectedName(image), "the name behind the prompt");
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

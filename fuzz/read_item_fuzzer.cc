@@ -113,12 +113,8 @@ ModelItems modelItems(const std::string& bytes) {
 }
 
 }  // namespace
-}  // namespace fuzz
-}  // namespace kestrel
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
-  using namespace kestrel::fuzz;
+int fuzzOneInput(const uint8_t* data, size_t size) {
   enterScratchDirectory();
   FuzzInput whole{data, size};
   checkNumber(whole.takeText(kMaxTextLength));
@@ -147,3 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(closeAll(files) == FileError::kNone, "the file closes");
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

@@ -66,12 +66,8 @@ void checkLine(const Text& line, LineEnds ends) {
 }
 
 }  // namespace
-}  // namespace fuzz
-}  // namespace kestrel
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
-  using namespace kestrel::fuzz;
+int fuzzOneInput(const uint8_t* data, size_t size) {
   enterScratchDirectory();
   FuzzInput input{data, size};
   uint8_t mode = input.takeByte();
@@ -108,3 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(closeAll(files) == FileError::kNone, "the file closes");
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

@@ -39,12 +39,8 @@ bool sameImage(const ScreenImage& a, const ScreenImage& b) {
 }
 
 }  // namespace
-}  // namespace fuzz
-}  // namespace kestrel
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
-  using namespace kestrel::fuzz;
+int fuzzOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   std::optional<ScreenImage> image = platform::parseScreenImage(bytes);
   if (!image) return 0;
@@ -62,3 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

@@ -123,12 +123,8 @@ void checkUpperCase(TextView text) {
 }
 
 }  // namespace
-}  // namespace fuzz
-}  // namespace kestrel
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kestrel;
-  using namespace kestrel::fuzz;
+int fuzzOneInput(const uint8_t* data, size_t size) {
   FuzzInput input{data, size};
   while (!input.empty()) {
     uint8_t op = input.takeByte();
@@ -157,3 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz
+}  // namespace kestrel

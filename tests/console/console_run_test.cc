@@ -136,21 +136,6 @@ std::optional<ConsoleScreen> consoleFrom(const std::string& vcsa, const std::str
   return screen;
 }
 
-std::string utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 std::string contentsOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -259,9 +244,9 @@ std::string describeRow(const ConsoleScreen& screen, int row, const PsfFont& fon
   std::ostringstream colours;
   for (int column = 0; column < screen.columns; ++column) {
     const ConsoleCell& cell = screen.at(row, column);
-    characters += utf8Of(cell.unicode < 0x20 ? U'·' : cell.unicode);
+    characters += platform::utf8Of(cell.unicode < 0x20 ? U'·' : cell.unicode);
     const auto glyph = characterOfGlyph.find(cell.glyph);
-    glyphs += utf8Of(glyph == characterOfGlyph.end() ? U'¿' : glyph->second);
+    glyphs += platform::utf8Of(glyph == characterOfGlyph.end() ? U'¿' : glyph->second);
     colours << std::hex << std::setw(2) << std::setfill('0') << int{cell.colour};
   }
   return "  characters: " + characters + "\n  glyphs:     " + glyphs + "\n  colours:    " +
@@ -466,10 +451,10 @@ TEST_P(LinuxConsoleTest, ShowsTheScreenImageRunInEveryCell) {
   for (int row = boxTop; row < boxTop + kBoxRows; ++row) {
     std::string drawn, shown;
     for (int column = 0; column < kStandInColumns; ++column) {
-      drawn += utf8Of(platform::cp437ToUnicode(
+      drawn += platform::utf8Of(platform::cp437ToUnicode(
           imageAfter.at(static_cast<uint8_t>(row - boxTop + kBoxTop), static_cast<uint8_t>(column))
               .character));
-      shown += utf8Of(after->at(row, column).unicode);
+      shown += platform::utf8Of(after->at(row, column).unicode);
     }
     EXPECT_TRUE(shown == drawn) << "the shell's next prompt or something else covers the box's "
                                 << "row " << row - boxTop + 1 << " of " << kBoxRows

@@ -1,5 +1,7 @@
 #include "tests/dos/dosbox_run.h"
 
+#include <sstream>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -70,6 +72,20 @@ DosboxOutcome runDosbox(const DosboxSession& session) {
 bool dosboxInstalled() { return !dosboxPath().empty(); }
 
 std::string dosProgramDirectory() { return KESTREL_DOS_DIR; }
+
+void putFile(const std::string& path, const std::string& bytes) {
+  std::string directory = path.substr(0, path.rfind('/'));
+  (void)system(("mkdir -p '" + directory + "'").c_str());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::optional<std::string> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
 
 }  // namespace dos
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 #define KESTREL_TESTS_DOS_DOSBOX_RUN_H_
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ bool dosboxInstalled();
 
 // Where the build leaves the DOS programs and tools.
 std::string dosProgramDirectory();
+
+// `bytes` as the file `path`, its folders made as needed.
+void putFile(const std::string& path, const std::string& bytes);
+
+// A file's bytes; nothing when it cannot be read.
+std::optional<std::string> fileBytes(const std::string& path);
 
 }  // namespace dos
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/posix/screen/screen_image.h"
+#include "tests/dos/dosbox_run.h"
 #include "tests/dos/timer_ticks.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/work_file_rules.h"
@@ -19,12 +20,6 @@ constexpr int kReportSecond = kStartSecond + 2 * 3600 + 14 * 60;
 const char kBatch[] =
     "@ECHO OFF\r\nBKSTART\r\nBACKUP C:\\ A: /S /b=\"C:\\LOGS\\NIGHTLY.CLG\"\r\n"
     "BACKUP D:\\ A: /S /b=\"D:\\NIGHTLY.DLG\"\r\nBKREPORT\r\n";
-
-void put(const std::string& path, const std::string& bytes) {
-  std::string directory = path.substr(0, path.rfind('/'));
-  (void)system(("mkdir -p '" + directory + "'").c_str());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 }  // namespace
 
@@ -74,10 +69,10 @@ std::string linuxScreen(const std::string& root) { return root + "/screen.img"; 
 
 support::Variables layOutForLinux(const std::string& root, WorkFiles work, uint32_t ticks) {
   const SharedDrives drives = sharedDrives();
-  for (const auto& [name, bytes] : drives.driveC) put(root + "/c/" + name, bytes);
-  for (const auto& [name, bytes] : drives.driveD) put(root + "/d/" + name, bytes);
-  for (const auto& [name, bytes] : workDirectory(work)) put(root + "/c/" + name, bytes);
-  put(linuxScreen(root), startScreen());
+  for (const auto& [name, bytes] : drives.driveC) putFile(root + "/c/" + name, bytes);
+  for (const auto& [name, bytes] : drives.driveD) putFile(root + "/d/" + name, bytes);
+  for (const auto& [name, bytes] : workDirectory(work)) putFile(root + "/c/" + name, bytes);
+  putFile(linuxScreen(root), startScreen());
   return {{"KESTREL_SCREEN", linuxScreen(root)},
           {"KESTREL_DRIVE_C", root + "/c"},
           {"KESTREL_DRIVE_D", root + "/d"},

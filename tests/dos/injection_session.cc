@@ -21,20 +21,6 @@ constexpr char kTools[][13] = {"BKSTART.COM", "BKREPORT.COM", "LOADSCR.COM", "DU
 constexpr char kLogName[] = "FAULT.LOG";
 constexpr char kScreenName[] = "AFTER.IMG";
 
-void put(const std::string& path, const std::string& bytes) {
-  std::string directory = path.substr(0, path.rfind('/'));
-  (void)system(("mkdir -p '" + directory + "'").c_str());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::optional<std::string> contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 std::string runDirectory(size_t at) {
   std::string number = std::to_string(at + 1);
   return "K" + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number;
@@ -62,7 +48,7 @@ std::map<std::string, std::string> filesIn(const std::string& directory) {
     const std::string path = directory + "/" + entry->d_name;
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      files[entry->d_name] = contents(path).value_or("");
+      files[entry->d_name] = fileBytes(path).value_or("");
     }
   }
   closedir(listing);
@@ -77,16 +63,16 @@ std::vector<InjectionResult> runInjections(const std::vector<InjectionRun>& runs
   const std::string d = support::makeTemporaryDirectory("kestrel_fault_d");
   if (c.empty() || d.empty()) return results;
   for (const char* tool : kTools) {
-    put(c + "/T/" + tool, contents(dosProgramDirectory() + "/" + tool).value_or(""));
+    putFile(c + "/T/" + tool, fileBytes(dosProgramDirectory() + "/" + tool).value_or(""));
   }
-  put(c + "/T/START.IMG", startScreen);
-  for (const auto& [name, bytes] : drives.driveC) put(c + "/" + name, bytes);
-  for (const auto& [name, bytes] : drives.driveD) put(d + "/" + name, bytes);
+  putFile(c + "/T/START.IMG", startScreen);
+  for (const auto& [name, bytes] : drives.driveC) putFile(c + "/" + name, bytes);
+  for (const auto& [name, bytes] : drives.driveD) putFile(d + "/" + name, bytes);
   for (size_t at = 0; at < runs.size(); ++at) {
     (void)system(("mkdir -p '" + c + "/" + runDirectory(at) + "'").c_str());
-    for (const auto& [name, bytes] : runs[at].files) put(c + "/" + runDirectory(at) + "/" + name, bytes);
+    for (const auto& [name, bytes] : runs[at].files) putFile(c + "/" + runDirectory(at) + "/" + name, bytes);
   }
-  put(c + "/SWEEP.BAT", sessionBatch(runs));
+  putFile(c + "/SWEEP.BAT", sessionBatch(runs));
 
   DosboxSession session;
   session.drives = {{'c', c}, {'d', d}};
@@ -98,8 +84,8 @@ std::vector<InjectionResult> runInjections(const std::vector<InjectionRun>& runs
     const std::string directory = c + "/" + runDirectory(at);
     InjectionResult& result = results[at];
     result.files = filesIn(directory);
-    result.log = contents(directory + "/" + kLogName);
-    result.after = contents(directory + "/" + kScreenName);
+    result.log = fileBytes(directory + "/" + kLogName);
+    result.after = fileBytes(directory + "/" + kScreenName);
     result.files.erase(kLogName);
     result.files.erase(kScreenName);
     result.ran = result.log.has_value();

@@ -1,5 +1,7 @@
 #include "tests/dos/linux_counterpart.h"
 
+#include "tests/faults/syscall_points.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -9,21 +11,6 @@
 namespace kestrel {
 namespace dos {
 namespace {
-
-// "PID name(" at the start of a line; empty for what strace adds ("+++", "---", resumed).
-std::string callName(const std::string& line) {
-  size_t start = line.find(' ');
-  if (start == std::string::npos) return "";
-  start = line.find_first_not_of(' ', start);
-  if (start == std::string::npos) return "";
-  size_t end = line.find('(', start);
-  if (end == std::string::npos || end == start) return "";
-  std::string name = line.substr(start, end - start);
-  for (char c : name) {
-    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return "";
-  }
-  return name;
-}
 
 // The path in "<...>" from `from` on, as strace -y shows a descriptor's.
 std::string bracketedPath(const std::string& line, size_t from) {
@@ -89,7 +76,7 @@ std::vector<TracedCall> tracedCalls(const std::string& transcript) {
   std::map<std::pair<std::string, std::string>, int> ofKind;
   std::istringstream lines(transcript);
   for (std::string line; std::getline(lines, line);) {
-    const std::string name = callName(line);
+    const std::string name = faults::syscallNameOf(line);
     if (name.empty()) continue;
     TracedCall call;
     call.syscall = name;

@@ -74,20 +74,6 @@ std::string makeDirectory(const std::string& what) {
   return support::makeTemporaryDirectory("kestrel_dos_" + what);
 }
 
-void put(const std::string& path, const std::string& bytes) {
-  std::string directory = path.substr(0, path.rfind('/'));
-  (void)system(("mkdir -p '" + directory + "'").c_str());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::optional<std::string> contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 // The screen the shell shows before the batch is typed.
 ScreenImage startScreen(const Scenario& scenario) {
   ScreenImage image = platform::blankScreenImage(25, 80);
@@ -129,17 +115,17 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
   }
 
   void layOut(const Scenario& scenario, const std::string& c, const std::string& d) {
-    for (const auto& [name, bytes] : scenario.driveC) put(c + "/" + name, bytes);
-    for (const auto& [name, bytes] : scenario.driveD) put(d + "/" + name, bytes);
-    put(c + "/NIGHTLY.BAT", dosBatchFile(scenario));
+    for (const auto& [name, bytes] : scenario.driveC) putFile(c + "/" + name, bytes);
+    for (const auto& [name, bytes] : scenario.driveD) putFile(d + "/" + name, bytes);
+    putFile(c + "/NIGHTLY.BAT", dosBatchFile(scenario));
   }
 
   RunResult runOnDos(const Scenario& scenario) {
     layOut(scenario, dosC_, dosD_);
     for (const char* tool : kDosTools) {
-      std::optional<std::string> program = contents(dosProgramDirectory() + "/" + tool);
+      std::optional<std::string> program = fileBytes(dosProgramDirectory() + "/" + tool);
       EXPECT_TRUE(program.has_value()) << tool;
-      put(dosC_ + "/" + tool, program.value_or(""));
+      putFile(dosC_ + "/" + tool, program.value_or(""));
     }
     EXPECT_TRUE(platform::saveScreenImage(startScreen(scenario), dosC_ + "/START.IMG"));
     DosboxSession session;
@@ -150,14 +136,14 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
     session.autoexec.push_back("KEYS NIGHTLY");
     DosboxOutcome outcome = runDosbox(session);
     EXPECT_TRUE(outcome.ended) << "DOSBox did not end: " << outcome.log;
-    return RunResult{contents(dosC_ + "/BEFORE.IMG"), contents(dosC_ + "/AFTER.IMG"),
-                     contents(dosC_ + "/BATSTART"), contents(dosC_ + "/ERRLIST.TMP")};
+    return RunResult{fileBytes(dosC_ + "/BEFORE.IMG"), fileBytes(dosC_ + "/AFTER.IMG"),
+                     fileBytes(dosC_ + "/BATSTART"), fileBytes(dosC_ + "/ERRLIST.TMP")};
   }
 
   RunResult runOnLinux(const Scenario& scenario, const std::string& before) {
     layOut(scenario, linuxC_, linuxD_);
     const std::string screen = linuxC_ + "/../" + linuxC_.substr(linuxC_.rfind('/') + 1) + ".img";
-    put(screen, before);
+    putFile(screen, before);
     support::Variables variables = {{"KESTREL_SCREEN", screen},
                                 {"KESTREL_DRIVE_C", linuxC_},
                                 {"KESTREL_DRIVE_D", linuxD_},
@@ -171,7 +157,7 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
       if (step.kind == Step::kDelete) {
         EXPECT_EQ(unlink(path.c_str()), 0) << path;
       } else {
-        put(path, step.line + "\r\n");
+        putFile(path, step.line + "\r\n");
       }
     }
     variables["FAKETIME"] = clockAtTicks(ticksAt(scenario.reportSecond));
@@ -180,8 +166,8 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
       EXPECT_EQ(run->exitStatus, 0);
       EXPECT_EQ(run->output + run->errors, "");
     }
-    RunResult result{before, contents(screen), contents(linuxC_ + "/BATSTART"),
-                     contents(linuxC_ + "/ERRLIST.TMP")};
+    RunResult result{before, fileBytes(screen), fileBytes(linuxC_ + "/BATSTART"),
+                     fileBytes(linuxC_ + "/ERRLIST.TMP")};
     unlink(screen.c_str());
     return result;
   }

@@ -7,23 +7,6 @@ namespace kestrel {
 namespace faults {
 namespace {
 
-// The name of the call a transcript line starts ("PID name(...") or nothing for the
-// lines strace adds ("+++ exited", "--- SIG", a resumed call).
-std::string callName(const std::string& line) {
-  // strace pads the process id with blanks to a fixed width.
-  size_t start = line.find(' ');
-  if (start == std::string::npos) return "";
-  start = line.find_first_not_of(' ', start);
-  if (start == std::string::npos) return "";
-  size_t end = line.find('(', start);
-  if (end == std::string::npos || end == start) return "";
-  std::string name = line.substr(start, end - start);
-  for (char c : name) {
-    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return "";
-  }
-  return name;
-}
-
 const std::map<std::string, std::vector<std::string>>& fittingErrors() {
   static const std::map<std::string, std::vector<std::string>> table = {
       {"openat", {"EACCES", "EMFILE", "ENOMEM", "EIO", "EINTR"}},
@@ -55,13 +38,28 @@ const std::map<std::string, std::vector<std::string>>& fittingErrors() {
 
 }  // namespace
 
+std::string syscallNameOf(const std::string& line) {
+  // strace pads the process id with blanks to a fixed width.
+  size_t start = line.find(' ');
+  if (start == std::string::npos) return "";
+  start = line.find_first_not_of(' ', start);
+  if (start == std::string::npos) return "";
+  size_t end = line.find('(', start);
+  if (end == std::string::npos || end == start) return "";
+  std::string name = line.substr(start, end - start);
+  for (char c : name) {
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return "";
+  }
+  return name;
+}
+
 std::vector<SyscallCall> callsAfter(const std::string& transcript, const std::string& marker) {
   std::vector<SyscallCall> calls;
   std::map<std::string, int> seen;
   bool started = false;
   std::istringstream lines(transcript);
   for (std::string line; std::getline(lines, line);) {
-    const std::string name = callName(line);
+    const std::string name = syscallNameOf(line);
     if (name.empty()) continue;
     const int index = ++seen[name];
     if (!started && line.find(marker) == std::string::npos) continue;

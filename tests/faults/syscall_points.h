@@ -20,6 +20,10 @@ struct InjectionPoint {
   std::string error;
 };
 
+// The name of the call a `strace -f` transcript line starts ("PID name(...") or nothing
+// for the lines strace adds ("+++ exited", "--- SIG", a resumed call).
+std::string syscallNameOf(const std::string& line);
+
 // The calls of a `strace -f -o` transcript from the program's own start on: the
 // first line holding `marker` (everything before it belongs to the loader and libc).
 std::vector<SyscallCall> callsAfter(const std::string& transcript, const std::string& marker);

@@ -38,16 +38,15 @@ void dumpDisplay(uint16_t handle) {
 }
 
 }  // namespace
-}  // namespace tools
-}  // namespace kestrel
 
-int main() {
-  using namespace kestrel;
-  platform::beginProgram("");
-  uint16_t handle = tools::createImage();
-  tools::dumpDisplay(handle);
+void runTool() {
+  uint16_t handle = createImage();
+  dumpDisplay(handle);
   if (!platform::closeHandle(handle).ok()) {
-    tools::endWithComplaint("DUMPSCR: cannot close the image");
+    endWithComplaint("DUMPSCR: cannot close the image");
   }
   platform::endProgram();
 }
+
+}  // namespace tools
+}  // namespace kestrel

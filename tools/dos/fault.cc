@@ -66,19 +66,18 @@ void writeLog(TextView name, uint16_t resident) {
 }
 
 }  // namespace
-}  // namespace tools
-}  // namespace kestrel
 
-int main() {
-  using namespace kestrel;
-  platform::beginProgram("");
-  tools::FaultCommand command;
-  TextView wrong = tools::parseFaultCommand(tools::toolArguments(), command);
-  if (wrong.length != 0) tools::endWithComplaint(wrong);
-  const uint16_t resident = tools::residentSegment();
+void runTool() {
+  FaultCommand command;
+  TextView wrong = parseFaultCommand(toolArguments(), command);
+  if (wrong.length != 0) endWithComplaint(wrong);
+  const uint16_t resident = residentSegment();
   if (command.writeLog) {
-    tools::writeLog(command.logName, resident);
+    writeLog(command.logName, resident);
     platform::endProgram();
   }
-  tools::arm(command.plan, resident);
+  arm(command.plan, resident);
 }
+
+}  // namespace tools
+}  // namespace kestrel

@@ -20,17 +20,16 @@ bool storeKey(uint8_t scanCode, uint8_t character) {
 }
 
 }  // namespace
-}  // namespace tools
-}  // namespace kestrel
 
-int main() {
-  using namespace kestrel;
-  platform::beginProgram("");
-  TextView text = tools::toolArguments();
+void runTool() {
+  TextView text = toolArguments();
   bool stored = true;
-  for (uint16_t i = 0; stored && i < text.length; ++i) stored = tools::storeKey(0, text.at(i));
-  if (!stored || !tools::storeKey(tools::kEnterScanCode, tools::kCarriageReturn)) {
-    tools::endWithComplaint("KEYS: the keyboard buffer is full");
+  for (uint16_t i = 0; stored && i < text.length; ++i) stored = storeKey(0, text.at(i));
+  if (!stored || !storeKey(kEnterScanCode, kCarriageReturn)) {
+    endWithComplaint("KEYS: the keyboard buffer is full");
   }
   platform::endProgram();
 }
+
+}  // namespace tools
+}  // namespace kestrel

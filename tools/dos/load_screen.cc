@@ -47,15 +47,14 @@ void showImage(uint16_t handle, const ScreenImageHeader& image) {
 }
 
 }  // namespace
-}  // namespace tools
-}  // namespace kestrel
 
-int main() {
-  using namespace kestrel;
-  platform::beginProgram("");
-  uint16_t handle = tools::openImage();
-  tools::ScreenImageHeader image = tools::readHeader(handle);
-  tools::showImage(handle, image);
+void runTool() {
+  uint16_t handle = openImage();
+  ScreenImageHeader image = readHeader(handle);
+  showImage(handle, image);
   (void)platform::closeHandle(handle);
   platform::endProgram();
 }
+
+}  // namespace tools
+}  // namespace kestrel

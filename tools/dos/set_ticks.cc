@@ -6,15 +6,19 @@
 #include "tools/dos/tick_count.h"
 #include "tools/dos/tool_support.h"
 
-int main() {
-  using namespace kestrel;
-  platform::beginProgram("");
+namespace kestrel {
+namespace tools {
+
+void runTool() {
   uint32_t ticks = 0;
-  if (!tools::parseTickCount(platform::firstWord(tools::toolArguments()), ticks)) {
-    tools::endWithComplaint("usage: SETTICKS count (0 to 1573039)");
+  if (!parseTickCount(platform::firstWord(toolArguments()), ticks)) {
+    endWithComplaint("usage: SETTICKS count (0 to 1573039)");
   }
   platform::Registers registers{0x0100, 0, static_cast<uint16_t>(ticks >> 16),
                                 static_cast<uint16_t>(ticks)};
   platform::callClockBios(registers);
   platform::endProgram();
 }
+
+}  // namespace tools
+}  // namespace kestrel

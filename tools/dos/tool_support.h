@@ -12,6 +12,9 @@
 namespace kestrel {
 namespace tools {
 
+// The tool's own work, which ends the program; each tool has one, and main() calls it.
+[[noreturn]] void runTool();
+
 // The text typed behind the tool's name, without its leading blanks.
 TextView toolArguments();
 

@@ -129,8 +129,9 @@ std::optional<uint8_t> unicodeToCp437(char32_t character) {
   return std::nullopt;
 }
 
-std::string cp437ToUtf8(uint8_t code) {
-  const char32_t c = cp437ToUnicode(code);
+std::string cp437ToUtf8(uint8_t code) { return utf8Of(cp437ToUnicode(code)); }
+
+std::string utf8Of(char32_t c) {
   std::string out;
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -138,7 +139,8 @@ std::string cp437ToUtf8(uint8_t code) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    // Every glyph of the page lies in the Basic Multilingual Plane.
+    // Every glyph of the page, and of the console's fonts, lies in the Basic
+    // Multilingual Plane.
     out += static_cast<char>(0xE0 | (c >> 12));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));

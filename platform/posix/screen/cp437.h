@@ -21,6 +21,9 @@ std::optional<uint8_t> unicodeToCp437(char32_t character);
 
 std::string cp437ToUtf8(uint8_t code);
 
+// A character of the Basic Multilingual Plane in UTF-8.
+std::string utf8Of(char32_t character);
+
 // Each byte of `text` as the glyph the PC shows for it: no control byte comes out.
 std::string cp437TextToUtf8(std::string_view text);
 
