@@ -8,6 +8,7 @@
 # CI (CI=true), where a check that cannot run fails.
 set -euo pipefail
 build=$(cd "${1:?usage: package-lint.sh BUILD-DIRECTORY}" && pwd)
+. "$(dirname "$0")/package-common.sh"
 
 if ! command -v lintian >/dev/null || ! command -v dpkg >/dev/null; then
   if [ "${CI:-}" = true ]; then
@@ -17,16 +18,8 @@ if ! command -v lintian >/dev/null || ! command -v dpkg >/dev/null; then
   echo "skipped: checking the package needs lintian and dpkg"
   exit 77
 fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-package="$build/kestrel_${version}_$(dpkg --print-architecture).deb"
-[ -f "$package" ] || { echo "no package at $package"; exit 1; }
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-lint.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-fail() { echo "FAILED: $*"; exit 1; }
+find_package
+make_scratch lint
 
 # bkstart and bkreport are built with _FORTIFY_SOURCE, but each of their calls that
 # fortification covers either has a size the compiler proves safe (a read into a local

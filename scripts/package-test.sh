@@ -9,21 +9,14 @@
 # Skipped, with status 77, without dpkg.
 set -euo pipefail
 build=$(cd "${1:?usage: package-test.sh BUILD-DIRECTORY}" && pwd)
+. "$(dirname "$0")/package-common.sh"
 
 if ! command -v dpkg >/dev/null; then
   echo "skipped: installing the package needs dpkg"
   exit 77
 fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-package="$build/kestrel_${version}_$(dpkg --print-architecture).deb"
-[ -f "$package" ] || { echo "no package at $package"; exit 1; }
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-package.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-fail() { echo "FAILED: $*"; exit 1; }
+find_package
+make_scratch package
 
 root="$scratch/root"
 admin="$root/var/lib/dpkg"
