@@ -14,14 +14,14 @@
 
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/extended_real.h"
 #include "common/field_template.h"
 #include "common/number_text.h"
-#include "platform/posix/testing.h"
-#include "platform/posix/dos_files/dos_names.h"
-#include "platform/posix/screen/screen_image.h"
-#include "common/extended_real.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "platform/posix/dos_files/dos_names.h"
+#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/testing.h"
 
 namespace kestrel {
 namespace {

@@ -58,7 +58,7 @@ static int report(void) {
   if (got <= 0) return 1;
   text[got] = 0;
   int nonEmpty = 0;
-  char* line = strstr(text, "\r\n");  /* the batch file's name comes first */
+  char* line = strstr(text, "\r\n"); /* the batch file's name comes first */
   while (line != NULL && line[2] != 0) {
     char* name = line + 2;
     line = strstr(name, "\r\n");

@@ -2,8 +2,8 @@
 
 #include "bkreport/report_screen.h"
 #include "common/console.h"
-#include "common/platform.h"
 #include "common/extended_real.h"
+#include "common/platform.h"
 #include "common/work_files.h"
 
 namespace kestrel {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/testing.h"
 #include "platform/posix/screen/screen_image.h"
+#include "platform/posix/testing.h"
 #include "tests/support/screen_rows.h"
 
 namespace kestrel {
@@ -66,14 +66,12 @@ TEST_F(HandleErrorTest, AHeldOverflowIsReportedInPlaceOfTheNextFailure) {
   report_.held.code = FileError::kOverflow;
   EXPECT_EQ(handleError(report_, FileError::kFileNotFound), ReportStep::kEnd);
   EXPECT_EQ(report_.held.code, FileError::kNone);
-  EXPECT_EQ(handleError(report_, FileError::kFileNotFound),
-            ReportStep::kNextLog);
+  EXPECT_EQ(handleError(report_, FileError::kFileNotFound), ReportStep::kNextLog);
 }
 
 TEST_F(HandleErrorTest, CodesFrom241UpAreShownInsteadOfHandled) {
   report_.step = ReportStep::kNextLog;
-  EXPECT_EQ(handleError(report_, FileError::kMemoryChainFailure),
-            ReportStep::kEnd);
+  EXPECT_EQ(handleError(report_, FileError::kMemoryChainFailure), ReportStep::kEnd);
   EXPECT_EQ(row(22), "Error 241 at pgm-ctr: 4");
   platform::ScreenImage image = platform::displayedScreenForTesting();
   EXPECT_EQ(image.at(21, 0).attribute, 0x07) << "light grey on black";

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/extended_real_testing.h"
 #include "common/number_text.h"
+#include "tests/support/extended_real_testing.h"
 #include "tests/support/text_views.h"
 
 namespace kestrel {
@@ -103,8 +103,8 @@ TEST(HoursAndMinutesTest, AgreesWithExactArithmeticAtHalfMinutesAcrossTheWholeRa
 }
 
 TEST(HoursAndMinutesTest, AgreesWithExactArithmeticFarOutside) {
-  const int32_t seconds[] = {INT32_MIN, INT32_MIN + 1, -113500, 2147483647, 2147483646,
-                             1000000030, -1000000030, 123456789, 3600 * 596523 + 30};
+  const int32_t seconds[] = {INT32_MIN,  INT32_MIN + 1, -113500,   2147483647,        2147483646,
+                             1000000030, -1000000030,   123456789, 3600 * 596523 + 30};
   for (int32_t s : seconds) {
     HoursAndMinutes split = splitIntoHoursAndMinutes(s);
     HoursAndMinutes expected = exactly(s);
@@ -118,8 +118,8 @@ TEST(HoursAndMinutesTest, HalfMinutesGoWhereTheLastBitTakesThem) {
     int32_t seconds;
     int32_t hours, minutes;
   } cases[] = {
-      {30, 0, 0},    {90, 0, 2},     {150, 0, 2},  {270, 0, 4},     {1890, 0, 31},
-      {3630, 1, 0},  {3870, 1, 5},   {7230, 2, 1}, {43230, 12, 0},  {3570, 0, 60},
+      {30, 0, 0},    {90, 0, 2},      {150, 0, 2},        {270, 0, 4},    {1890, 0, 31},
+      {3630, 1, 0},  {3870, 1, 5},    {7230, 2, 1},       {43230, 12, 0}, {3570, 0, 60},
       {7199, 1, 60}, {86399, 23, 60}, {-113500, -32, 28},
   };
   for (const auto& c : cases) {
@@ -143,8 +143,7 @@ struct Elapsed {
 void expectElapsed(Real stamp, int32_t now, const Elapsed& expected) {
   HeldFailure held{FileError::kNone};
   ElapsedTime elapsed = elapsedTimeSince(stamp, now, held);
-  std::string where =
-      "stamp " + testing::PrintToString(stamp) + " clock " + std::to_string(now);
+  std::string where = "stamp " + testing::PrintToString(stamp) + " clock " + std::to_string(now);
   EXPECT_EQ(elapsed.span.hours, expected.hours) << where;
   EXPECT_EQ(elapsed.span.minutes, expected.minutes) << where;
   EXPECT_EQ(str(elapsed.hoursLabel), expected.hoursLabel) << where;

@@ -67,7 +67,8 @@ FileError writeWarning(Console& console, int32_t logCount, TextView logPattern) 
   RETURN_IF_FAILED(writeTextPiece(console, warning, phrase));
   endLine(console);
   RETURN_IF_FAILED(moveTo(console, 22, 6));
-  FieldTemplate form = makeFieldTemplate("Error files are of the form: & where ? is the drive letter.");
+  FieldTemplate form =
+      makeFieldTemplate("Error files are of the form: & where ? is the drive letter.");
   RETURN_IF_FAILED(writeTextPiece(console, form, logPattern));
   endLine(console);
   return FileError::kNone;

@@ -5,11 +5,11 @@
 // file (by the name the screen shows, else by what the host knows of it) and lists the
 // error logs that batch file names.
 
+#include "common/console.h"
 #include "common/extended_real.h"
 #include "common/failure.h"
 #include "common/text.h"
 #include "common/text_file.h"
-#include "common/console.h"
 
 namespace kestrel {
 

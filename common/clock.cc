@@ -11,9 +11,7 @@ constexpr Real kSecondsPerTick = Real::fromBits(0x3FFA, 0xE0F98DD188045800ull);
 
 }  // namespace
 
-Real secondsForTicks(uint32_t ticks) {
-  return Real::fromUnsigned(ticks) * kSecondsPerTick;
-}
+Real secondsForTicks(uint32_t ticks) { return Real::fromUnsigned(ticks) * kSecondsPerTick; }
 
 Real secondsSinceMidnight() { return secondsForTicks(platform::timerTicksSinceMidnight()); }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/extended_real_testing.h"
-#include "platform/posix/clock.h"
 #include "common/extended_real.h"
+#include "platform/posix/clock.h"
+#include "tests/support/extended_real_testing.h"
 
 namespace kestrel {
 namespace {

@@ -97,8 +97,8 @@ Result<int16_t> charAt(const TextScreen& screen, int16_t row, int16_t column) {
   if (row < 1 || row > screen.rows || column < 1 || column > screen.columns) {
     return FileError::kArgumentOutOfRange;
   }
-  return static_cast<int16_t>(platform::displayCharAt(static_cast<uint8_t>(row - 1),
-                                                      static_cast<uint8_t>(column - 1)));
+  return static_cast<int16_t>(
+      platform::displayCharAt(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1)));
 }
 
 Console takeOverConsole(ProgramEnd onBreak) {

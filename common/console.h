@@ -8,8 +8,8 @@
 #include <stdint.h>
 
 #include "common/failure.h"
-#include "common/text.h"
 #include "common/platform.h"
+#include "common/text.h"
 
 namespace kestrel {
 

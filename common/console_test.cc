@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/text_views.h"
-
-#include "platform/posix/testing.h"
 #include "platform/posix/screen/screen_image.h"
+#include "platform/posix/testing.h"
 #include "tests/support/screen_rows.h"
+#include "tests/support/text_views.h"
 
 namespace kestrel {
 namespace {
@@ -73,7 +72,8 @@ TEST_F(ConsoleTest, FourFullRowsFromRow24LiftTheScreenFourRows) {
   endLine(console_);
 
   ScreenImage image = shown();
-  for (int row = 1; row <= 19; ++row) EXPECT_EQ(rowText(image, row), rowText(before_, row + 4)) << row;
+  for (int row = 1; row <= 19; ++row)
+    EXPECT_EQ(rowText(image, row), rowText(before_, row + 4)) << row;
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(rowText(image, 20 + i), texts[i]);
     EXPECT_TRUE(rowHasColours(image, 20 + i, 0x4F)) << 20 + i;
@@ -192,8 +192,10 @@ TEST_F(ConsoleTest, SetColors) {
     FileError result;
     uint8_t attribute;
   } cases[] = {
-      {16, 0, FileError::kNone, 0x80},    {15, 12, FileError::kNone, 0x4F},
-      {15, 4, FileError::kNone, 0x4F},    {31, 7, FileError::kNone, 0xFF},
+      {16, 0, FileError::kNone, 0x80},
+      {15, 12, FileError::kNone, 0x4F},
+      {15, 4, FileError::kNone, 0x4F},
+      {31, 7, FileError::kNone, 0xFF},
       {32, 0, FileError::kArgumentOutOfRange, 0xFF},  // nothing changes
       {-1, 0, FileError::kArgumentOutOfRange, 0xFF},
       {2, 16, FileError::kArgumentOutOfRange, 0x72},  // the foreground stays in force

@@ -162,7 +162,8 @@ void multiplyWide(uint64_t a, uint64_t b, uint64_t& high, uint64_t& low) {
   uint64_t lowHigh = aLow * bHigh;
   uint64_t highLow = aHigh * bLow;
   uint64_t highHigh = aHigh * bHigh;
-  uint64_t middle = (lowLow >> 32) + static_cast<uint32_t>(lowHigh) + static_cast<uint32_t>(highLow);
+  uint64_t middle =
+      (lowLow >> 32) + static_cast<uint32_t>(lowHigh) + static_cast<uint32_t>(highLow);
   low = (middle << 32) | static_cast<uint32_t>(lowLow);
   high = highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
 }

@@ -36,11 +36,11 @@ TEST(ExtendedRealTest, IntegersAreExact) {
 
 TEST(ExtendedRealTest, SumsRoundToNearestWithHalvesToEven) {
   expectBits(Real::fromUnsigned(~0ull) + Real(1), 0x403F, 1ull << 63);  // carried out
-  EXPECT_EQ(kTwoTo64 + Real(1), kTwoTo64);                  // a half: stays even
-  EXPECT_EQ(kTwoTo64 + Real(3), kTwoTo64 + Real(4));        // a half: goes up to even
-  EXPECT_EQ(kTwoTo64 + Real(5) - kTwoTo64, Real(4));        // just below three halves
-  expectBits(kTwoTo64 - Real(1), 0x403E, ~0ull);            // one bit cancels
-  EXPECT_EQ(kTwoTo64 - Real(1) / Real(4), kTwoTo64);        // below the last place
+  EXPECT_EQ(kTwoTo64 + Real(1), kTwoTo64);                              // a half: stays even
+  EXPECT_EQ(kTwoTo64 + Real(3), kTwoTo64 + Real(4));                    // a half: goes up to even
+  EXPECT_EQ(kTwoTo64 + Real(5) - kTwoTo64, Real(4));                    // just below three halves
+  expectBits(kTwoTo64 - Real(1), 0x403E, ~0ull);                        // one bit cancels
+  EXPECT_EQ(kTwoTo64 - Real(1) / Real(4), kTwoTo64);                    // below the last place
   // 1 - (2^-65 + 2^-128): a half below 1 but for the last bit, which shifts out sticky.
   expectBits(Real(1) - bits(0x3FBE, (1ull << 63) | 1), 0x3FFE, ~0ull);
 }
@@ -56,9 +56,9 @@ TEST(ExtendedRealTest, ProductsAndQuotientsRoundOnce) {
 
 TEST(ExtendedRealTest, TinyResultsAreDenormalized) {
   expectBits(kSmallestNormal / Real(2), 0x0000, 1ull << 62);
-  expectBits(kSmallestDenormal / Real(2), 0x0000, 0);       // a half: to even, zero
+  expectBits(kSmallestDenormal / Real(2), 0x0000, 0);            // a half: to even, zero
   expectBits(kSmallestDenormal * Real(3) / Real(2), 0x0000, 2);  // a half: to even, two
-  expectBits(-kSmallestDenormal / Real(4), 0x8000, 0);      // the sign stays
+  expectBits(-kSmallestDenormal / Real(4), 0x8000, 0);           // the sign stays
   // Just above a half once denormalized: the remainder's one bit is in the top word.
   expectBits(bits(0x0001, 0xC000000000000002ull) / Real(3), 0x0000, 0x4000000000000001ull);
   EXPECT_EQ(bits(0x0000, 1ull << 62) * Real(2), kSmallestNormal);
@@ -138,11 +138,19 @@ TEST(RoundToIntegerTest, NearestWithHalvesToEven) {
     Real value;
     int32_t expected;
   } cases[] = {
-      {real("2.5"), 2},          {real("3.5"), 4},          {real("-2.5"), -2},
-      {real("-3.5"), -4},        {real("0.4999999"), 0},    {real("4.504"), 5},
-      {real("5.493"), 5},        {real("86399.5"), 86400},  {real("86400.4"), 86400},
-      {real("-0.5"), 0},         {real("2147483647.4"), 2147483647},
-      {real("-2147483648.5"), INT32_MIN},                   {real("1e-4000"), 0},
+      {real("2.5"), 2},
+      {real("3.5"), 4},
+      {real("-2.5"), -2},
+      {real("-3.5"), -4},
+      {real("0.4999999"), 0},
+      {real("4.504"), 5},
+      {real("5.493"), 5},
+      {real("86399.5"), 86400},
+      {real("86400.4"), 86400},
+      {real("-0.5"), 0},
+      {real("2147483647.4"), 2147483647},
+      {real("-2147483648.5"), INT32_MIN},
+      {real("1e-4000"), 0},
   };
   for (const auto& c : cases) {
     HeldFailure held{FileError::kNone};

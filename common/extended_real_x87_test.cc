@@ -1,8 +1,6 @@
 // The software reals against this machine's x87, operation by operation and bit for bit.
 // Only an x86 has the reference; elsewhere these tests are skipped.
 
-#include "common/extended_real.h"
-
 #include <stdint.h>
 
 #include <cinttypes>
@@ -13,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/extended_real.h"
 #include "tests/support/x87_reference.h"
 
 namespace kestrel {
@@ -27,11 +26,34 @@ class Operands {
  public:
   explicit Operands(uint64_t seed) : random_(seed) {
     const X87 edges[] = {
-        0.0L, 1.0L, 0.5L, 1.5L, 2.5L, 3.5L, 10.0L, 60.0L, 3600.0L, 86400.0L, 1e15L, 1e16L,
-        0.05492549321979919, 9223372036854775808.0L, 18446744073709551616.0L,
-        2147483647.5L, 2147483648.0L, 2147483648.5L, 2147483647.0L,
-        170141183460469231731687303715884105728.0L, 1e4932L, 1e4931L, 1e-4932L, 1e-4933L,
-        1e4096L, 1e-4096L, 1.18973149535723176502e4932L, 3.36210314311209350626e-4932L,
+        0.0L,
+        1.0L,
+        0.5L,
+        1.5L,
+        2.5L,
+        3.5L,
+        10.0L,
+        60.0L,
+        3600.0L,
+        86400.0L,
+        1e15L,
+        1e16L,
+        0.05492549321979919,
+        9223372036854775808.0L,
+        18446744073709551616.0L,
+        2147483647.5L,
+        2147483648.0L,
+        2147483648.5L,
+        2147483647.0L,
+        170141183460469231731687303715884105728.0L,
+        1e4932L,
+        1e4931L,
+        1e-4932L,
+        1e-4933L,
+        1e4096L,
+        1e-4096L,
+        1.18973149535723176502e4932L,
+        3.36210314311209350626e-4932L,
     };
     for (X87 edge : edges) {
       Real value = fromX87(edge);
@@ -65,14 +87,22 @@ class Operands {
 
   Real next() {
     switch (random_() % 8) {
-      case 0: return canonical(static_cast<uint16_t>(random_()), random_());
-      case 1: return nearLast(0);
-      case 2: return nearLast(static_cast<int>(random_() % 70));
-      case 3: return shortSignificand();
-      case 4: return canonical(static_cast<uint16_t>((random_() & 0x8000) | random_() % 3), random_());
-      case 5: return Real(static_cast<int32_t>(random_())) / Real(1 << (random_() % 8));
-      case 6: return edges_[random_() % edges_.size()];
-      default: return nudged(edges_[random_() % edges_.size()]);
+      case 0:
+        return canonical(static_cast<uint16_t>(random_()), random_());
+      case 1:
+        return nearLast(0);
+      case 2:
+        return nearLast(static_cast<int>(random_() % 70));
+      case 3:
+        return shortSignificand();
+      case 4:
+        return canonical(static_cast<uint16_t>((random_() & 0x8000) | random_() % 3), random_());
+      case 5:
+        return Real(static_cast<int32_t>(random_())) / Real(1 << (random_() % 8));
+      case 6:
+        return edges_[random_() % edges_.size()];
+      default:
+        return nudged(edges_[random_() % edges_.size()]);
     }
   }
 
@@ -87,7 +117,8 @@ class Operands {
 
  private:
   Real nearLast(int spread) {
-    int exponent = (last_.signAndExponent() & 0x7FFF) + static_cast<int>(random_() % (2 * spread + 1)) - spread;
+    int exponent = (last_.signAndExponent() & 0x7FFF) +
+                   static_cast<int>(random_() % (2 * spread + 1)) - spread;
     if (exponent < 0) exponent = 0;
     if (exponent > 0x7FFE) exponent = 0x7FFE;
     uint16_t sign = static_cast<uint16_t>(random_() & 0x8000);
@@ -99,7 +130,8 @@ class Operands {
   Real shortSignificand() {
     uint64_t significand = random_() >> (random_() % 64) << (random_() % 64);
     uint16_t exponent = static_cast<uint16_t>(16383 + static_cast<int>(random_() % 200) - 100);
-    Real value = canonical(static_cast<uint16_t>(exponent | (random_() & 0x8000)), significand | 1ull << 63);
+    Real value =
+        canonical(static_cast<uint16_t>(exponent | (random_() & 0x8000)), significand | 1ull << 63);
     last_ = value;
     return value;
   }
@@ -129,9 +161,9 @@ struct Tally {
 void compareBinary(Real a, Real b, Tally& tally) {
   X87 x = toX87(a), y = toX87(b);
   auto expect = [&](const char* op, Real mine, X87 reference) {
-    tally.check(sameBits(mine, fromX87(reference)),
-                bitsOf(a) + " " + op + " " + bitsOf(b) + ": " + bitsOf(mine) + ", the x87 " +
-                    bitsOf(fromX87(reference)));
+    tally.check(sameBits(mine, fromX87(reference)), bitsOf(a) + " " + op + " " + bitsOf(b) + ": " +
+                                                        bitsOf(mine) + ", the x87 " +
+                                                        bitsOf(fromX87(reference)));
   };
   expect("+", a + b, x + y);
   expect("-", a - b, x - y);

@@ -9,6 +9,8 @@
 namespace kestrel {
 
 // The numeric failure codes of both programs. kNone is the absence of a failure.
+// (Left as it stands: the formatter takes the attribute for the start of the list.)
+// clang-format off
 enum class [[nodiscard]] FileError : uint16_t {
   kNone = 0,
   kArgumentOutOfRange = 5,
@@ -35,15 +37,25 @@ enum class [[nodiscard]] FileError : uint16_t {
   kPathNotFound = 76,
   kMemoryChainFailure = 241,
 };
+// clang-format on
 
 inline uint16_t codeOf(FileError error) { return static_cast<uint16_t>(error); }
 
 // Codes from 241 up never reach a program's handler.
 inline bool isFatal(FileError error) { return codeOf(error) >= 241; }
 
-template <typename T> struct RemoveReference { typedef T Type; };
-template <typename T> struct RemoveReference<T&> { typedef T Type; };
-template <typename T> struct RemoveReference<T&&> { typedef T Type; };
+template <typename T>
+struct RemoveReference {
+  typedef T Type;
+};
+template <typename T>
+struct RemoveReference<T&> {
+  typedef T Type;
+};
+template <typename T>
+struct RemoveReference<T&&> {
+  typedef T Type;
+};
 
 // std::move, which the freestanding build cannot include.
 template <typename T>
@@ -54,7 +66,7 @@ constexpr typename RemoveReference<T>::Type&& move(T&& value) noexcept {
 // A value, or the code of the failure that kept it from being made.
 template <typename T>
 struct [[nodiscard]] Result {
-  Result(FileError failure) : error(failure), value() {}  // NOLINT: implicit on purpose
+  Result(FileError failure) : error(failure), value() {}          // NOLINT: implicit on purpose
   Result(T made) : error(FileError::kNone), value(move(made)) {}  // NOLINT
   bool ok() const { return error == FileError::kNone; }
 
@@ -78,12 +90,11 @@ struct HeldFailure {
 
 }  // namespace kestrel
 
-#define RETURN_IF_FAILED(expr)                                  \
-  do {                                                          \
-    ::kestrel::FileError failure_ = (expr);                     \
+#define RETURN_IF_FAILED(expr)                                    \
+  do {                                                            \
+    ::kestrel::FileError failure_ = (expr);                       \
     if (failure_ != ::kestrel::FileError::kNone) return failure_; \
   } while (0)
-
 
 #define KESTREL_CONCAT_INNER_(a, b) a##b
 #define KESTREL_CONCAT_(a, b) KESTREL_CONCAT_INNER_(a, b)

@@ -24,8 +24,8 @@ inline FieldTemplate makeFieldTemplate(TextView text) { return FieldTemplate{tex
 
 // The piece for the next value: the literal in front of the next field of the value's
 // kind, the field, and the literal up to the following field (or the end, after which
-// the position starts over). Fails with kArgumentOutOfRange, the position unchanged, when no such field
-// comes next.
+// the position starts over). Fails with kArgumentOutOfRange, the position unchanged, when no such
+// field comes next.
 Result<Text> applyTemplate(FieldTemplate& fields, Real number);
 Result<Text> applyTemplate(FieldTemplate& fields, TextView text);
 

@@ -77,9 +77,17 @@ TEST(FieldTemplateTest, NumbersRoundHalfAwayFromZeroAndWidenWithAPercentSign) {
     Real number;
     std::string piece;
   } cases[] = {
-      {0, " 0"},              {12, "12"},            {123, "%123"},         {-5, "-5"},
-      {-12, "%-12"},          {real("0.4"), " 0"},   {real("2.5"), " 3"},   {real("9.5"), "10"},
-      {real("99.5"), "%100"}, {real("-2.5"), "-3"},  {real("-0.4"), " 0"},
+      {0, " 0"},
+      {12, "12"},
+      {123, "%123"},
+      {-5, "-5"},
+      {-12, "%-12"},
+      {real("0.4"), " 0"},
+      {real("2.5"), " 3"},
+      {real("9.5"), "10"},
+      {real("99.5"), "%100"},
+      {real("-2.5"), "-3"},
+      {real("-0.4"), " 0"},
       {Real::fromBits(0x3FFD, ~0ull), " 0"},  // just below a half
       {Real::fromUnsigned(~0ull), "%18446744073709551615"},
   };

@@ -74,8 +74,7 @@ void formatScaled(Real magnitude, Appender& out) {
     out.put('E');
     out.put(exponent < 0 ? '-' : '+');
     char exponentDigits[20];
-    int exponentCount =
-        digitsOfWhole(Real(exponent < 0 ? -exponent : exponent), exponentDigits);
+    int exponentCount = digitsOfWhole(Real(exponent < 0 ? -exponent : exponent), exponentDigits);
     if (exponentCount < 2) out.put('0');
     out.putDigits(exponentDigits, exponentCount);
   }
@@ -185,7 +184,8 @@ Real radixValue(TextView text, uint16_t at) {
     anyDigit = true;
   }
   if (!anyDigit) return 0;
-  return Real(value >= 0x8000 ? static_cast<int32_t>(value) - 0x10000 : static_cast<int32_t>(value));
+  return Real(value >= 0x8000 ? static_cast<int32_t>(value) - 0x10000
+                              : static_cast<int32_t>(value));
 }
 
 struct DecimalNumber {
@@ -257,8 +257,9 @@ Real decimalValue(TextView text, uint16_t at) {
   int32_t order = number.pointPosition + number.exponent;
   if (order >= kOrderLimit) return number.negative ? -kTooLarge : kTooLarge;
   if (order <= -kOrderLimit) return Real(0);
-  Real value = scaledByPowerOfTen(
-      Real::fromUnsigned(number.significand), number.pointPosition - number.significandDigits + number.exponent);
+  Real value =
+      scaledByPowerOfTen(Real::fromUnsigned(number.significand),
+                         number.pointPosition - number.significandDigits + number.exponent);
   return number.negative ? -value : value;
 }
 

@@ -34,7 +34,8 @@ TEST(NumberTextTest, OtherNumbersKeepFifteenSignificantDigits) {
   EXPECT_EQ(format(real("1234567890123456")), " 1.23456789012346E+15 ");
   EXPECT_EQ(format(Real(2) / Real(3)), " .666666666666667 ");
   EXPECT_EQ(format(real("1e-20")), " 1E-20 ");
-  EXPECT_EQ(format(real("1.23456789012345e-5")), " 1.23456789012345E-05 ");  // an exponent of two digits
+  EXPECT_EQ(format(real("1.23456789012345e-5")),
+            " 1.23456789012345E-05 ");  // an exponent of two digits
 }
 
 TEST(NumberTextTest, ValuesWithoutDigitsFail) {
@@ -117,12 +118,28 @@ TEST(ToNumberTest, AmpersandTextsAreSixteenBitWholeNumbers) {
     std::string text;
     Real value;
   } cases[] = {
-      {"&HFFFF", -1},      {"&hff", 255},        {"&H7FFF", 32767},  {"&H8000", -32768},
-      {"&H0000FFFF", -1},  {"&H10000", 0},       {"&HG", 0},         {"&H1g", 1},
-      {"&O17", 15},        {"&q17", 15},         {"&17", 15},        {"&7", 7},
-      {"&8", 0},           {"&178", 15},         {"&B101", 5},       {"&b102", 2},
-      {"&B", 0},           {"&", 0},             {" &H10", 16},      {"-&H10", 0},
-      {"&B" + std::string(16, '1'), -1},          {"&B1" + std::string(16, '0'), 0},
+      {"&HFFFF", -1},
+      {"&hff", 255},
+      {"&H7FFF", 32767},
+      {"&H8000", -32768},
+      {"&H0000FFFF", -1},
+      {"&H10000", 0},
+      {"&HG", 0},
+      {"&H1g", 1},
+      {"&O17", 15},
+      {"&q17", 15},
+      {"&17", 15},
+      {"&7", 7},
+      {"&8", 0},
+      {"&178", 15},
+      {"&B101", 5},
+      {"&b102", 2},
+      {"&B", 0},
+      {"&", 0},
+      {" &H10", 16},
+      {"-&H10", 0},
+      {"&B" + std::string(16, '1'), -1},
+      {"&B1" + std::string(16, '0'), 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(toNumber(view(c.text)), c.value) << c.text;

@@ -73,8 +73,7 @@ Result<int16_t> findText(int16_t start, TextView text, TextView pattern) {
   if (start < 1) return FileError::kArgumentOutOfRange;
   if (text.length == 0 || start > text.length) return static_cast<int16_t>(0);
   if (pattern.length == 0) return start;
-  for (uint16_t at = static_cast<uint16_t>(start - 1);
-       at + pattern.length <= text.length; ++at) {
+  for (uint16_t at = static_cast<uint16_t>(start - 1); at + pattern.length <= text.length; ++at) {
     uint16_t matched = 0;
     while (matched < pattern.length && text.data[at + matched] == pattern.data[matched]) {
       ++matched;
@@ -115,14 +114,22 @@ namespace {
 uint8_t upperCaseOf(uint8_t byte) {
   if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 'a' + 'A');
   switch (byte) {
-    case 0x84: return 0x8E;  // a umlaut
-    case 0x94: return 0x99;  // o umlaut
-    case 0x81: return 0x9A;  // u umlaut
-    case 0x82: return 0x90;  // e acute
-    case 0xA4: return 0xA5;  // n tilde
-    case 0x86: return 0x8F;  // a ring
-    case 0x87: return 0x80;  // c cedilla
-    default: return byte;
+    case 0x84:
+      return 0x8E;  // a umlaut
+    case 0x94:
+      return 0x99;  // o umlaut
+    case 0x81:
+      return 0x9A;  // u umlaut
+    case 0x82:
+      return 0x90;  // e acute
+    case 0xA4:
+      return 0xA5;  // n tilde
+    case 0x86:
+      return 0x8F;  // a ring
+    case 0x87:
+      return 0x80;  // c cedilla
+    default:
+      return byte;
   }
 }
 

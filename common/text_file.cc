@@ -9,7 +9,6 @@ namespace kestrel {
 
 namespace {
 
-
 // Indexed by DOS error number 0 to 31.
 constexpr FileError kCodeForDosError[32] = {
     FileError::kInternalError,        //  0 no error
@@ -70,7 +69,6 @@ FileError fileErrorFor(platform::DosStatus status) {
   return kCodeForDosError[status.number];
 }
 
-
 enum class FileKind : uint8_t { kDisk, kDevice, kNullDevice };
 
 struct TextFile {
@@ -87,7 +85,6 @@ struct TextFile {
 
 namespace {
 
-
 // Names that stand for devices of the service itself: no disk file is ever involved.
 constexpr const char* kDevicePrefixes[] = {
     "NULL:", "KYBD:", "SCRN:", "CONS:", "LPT1:", "LPT2:",
@@ -95,7 +92,6 @@ constexpr const char* kDevicePrefixes[] = {
 };
 
 FileError dosCall(platform::DosStatus status) { return fileErrorFor(status); }
-
 
 bool namesServiceDevice(const DosName& name) {
   for (const char* prefix : kDevicePrefixes) {
@@ -141,9 +137,9 @@ FileError readNextBlock(TextFile& file) {
   file.nextIndex = 0;
   file.blockLength = 0;
   uint32_t position = 0;
-  RETURN_IF_FAILED(dosCall(platform::seekHandle(
-      file.handle, static_cast<int32_t>(file.blockPosition), platform::SeekFrom::kStart,
-      &position)));
+  RETURN_IF_FAILED(
+      dosCall(platform::seekHandle(file.handle, static_cast<int32_t>(file.blockPosition),
+                                   platform::SeekFrom::kStart, &position)));
   uint16_t bytesRead = 0;
   RETURN_IF_FAILED(dosCall(platform::readHandle(file.handle, file.block, kBlockSize, &bytesRead)));
   file.blockLength = bytesRead;
@@ -284,7 +280,7 @@ FileError openForOutput(FileService& files, int16_t number, TextView name) {
 }
 
 Result<Text> readLine(FileService& files, int16_t number, LineEnds ends) {
-  ASSIGN_OR_RETURN(TextFile* file, findInput(files, number));
+  ASSIGN_OR_RETURN(TextFile * file, findInput(files, number));
   Text line;
   for (;;) {
     ASSIGN_OR_RETURN(int16_t byte, peek(*file));
@@ -327,7 +323,8 @@ Result<Real> sizeOf(FileService& files, int16_t number) {
   if (file->kind != FileKind::kDisk) return Real(0);
   ASSIGN_OR_RETURN(uint32_t noted, seek(*file, 0, platform::SeekFrom::kCurrent));
   ASSIGN_OR_RETURN(uint32_t length, seek(*file, 0, platform::SeekFrom::kEnd));
-  ASSIGN_OR_RETURN(uint32_t back, seek(*file, static_cast<int32_t>(noted), platform::SeekFrom::kStart));
+  ASSIGN_OR_RETURN(uint32_t back,
+                   seek(*file, static_cast<int32_t>(noted), platform::SeekFrom::kStart));
   (void)back;
   // Taken as signed, a length of 2 GiB or more would read as no bytes at all.
   constexpr uint32_t kLongestSize = 0x7FFFFFFF;
@@ -341,12 +338,12 @@ Result<bool> isDiskFile(FileService& files, int16_t number) {
 }
 
 FileError writeLine(FileService& files, int16_t number, TextView text) {
-  ASSIGN_OR_RETURN(TextFile* file, findOutput(files, number));
+  ASSIGN_OR_RETURN(TextFile * file, findOutput(files, number));
   return writeLineOf(*file, text.data, text.length);
 }
 
 FileError writeNumber(FileService& files, int16_t number, Real value) {
-  ASSIGN_OR_RETURN(TextFile* file, findOutput(files, number));
+  ASSIGN_OR_RETURN(TextFile * file, findOutput(files, number));
   NumberText text;
   RETURN_IF_FAILED(formatNumber(value, text));
   return writeLineOf(*file, text.bytes, text.length);
@@ -374,12 +371,12 @@ FileError closeAll(FileService& files) {
 }
 
 Result<int16_t> peekByte(FileService& files, int16_t number) {
-  ASSIGN_OR_RETURN(TextFile* file, findInput(files, number));
+  ASSIGN_OR_RETURN(TextFile * file, findInput(files, number));
   return peek(*file);
 }
 
 Result<int16_t> takeByte(FileService& files, int16_t number) {
-  ASSIGN_OR_RETURN(TextFile* file, findInput(files, number));
+  ASSIGN_OR_RETURN(TextFile * file, findInput(files, number));
   return take(*file);
 }
 

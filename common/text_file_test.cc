@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/text_views.h"
-
-
 #include "tests/support/scratch_directory.h"
+#include "tests/support/text_views.h"
 
 namespace kestrel {
 namespace {
@@ -71,9 +69,13 @@ TEST_F(TextFileTest, ReadLineSplitsAtCarriageReturnsAndStopsAtEndOfData) {
       {"\r\n", {""}},
       {"abc", {"abc"}},
       {"", {}},
-      {"abc\x1A" "def\r\n", {"abc"}},
-      {"\x1A" "abc", {}},
-      {"a\tb\0c\r\n"s, {"a\tb\0c"s}},  // tab and NUL are data
+      {"abc\x1A"
+       "def\r\n",
+       {"abc"}},
+      {"\x1A"
+       "abc",
+       {}},
+      {"a\tb\0c\r\n"s, {"a\tb\0c"s}},                   // tab and NUL are data
       {blockLessOne + "\r\nb", {blockLessOne, "b"}},    // CR ends one block, LF starts the next
       {blockLessOne + "\rb\r\n", {blockLessOne, "b"}},  // a CR without LF ends the line too
       {std::string(kBlockSize, 'x') + "\r\n", {std::string(kBlockSize, 'x')}},
@@ -139,8 +141,8 @@ TEST_F(TextFileTest, LinesOfEveryLengthGoOutWhole) {
   ASSERT_EQ(openForOutput(files_, 2, "LINES"), FileError::kNone);
   std::string expected;
   // Around the longest line whose line end still fits the block.
-  const size_t lengths[] = {kBlockSize - 3u, kBlockSize - 2u, kBlockSize - 1u, kBlockSize,
-                            300, 32750};
+  const size_t lengths[] = {
+      kBlockSize - 3u, kBlockSize - 2u, kBlockSize - 1u, kBlockSize, 300, 32750};
   for (size_t length : lengths) {
     const std::string line(length, static_cast<char>('a' + length % 26));
     EXPECT_EQ(writeLine(files_, 2, view(line)), FileError::kNone) << length;
@@ -177,8 +179,10 @@ TEST_F(TextFileTest, OpeningChecksNameAndNumber) {
     const char* name;
     FileError expected;
   } cases[] = {
-      {"", FileError::kBadFileName},       {"A*.TXT", FileError::kBadFileName},
-      {"?.TXT", FileError::kBadFileName},  {"missing.txt", FileError::kFileNotFound},
+      {"", FileError::kBadFileName},
+      {"A*.TXT", FileError::kBadFileName},
+      {"?.TXT", FileError::kBadFileName},
+      {"missing.txt", FileError::kFileNotFound},
       {"nodir\\a.txt", FileError::kPathNotFound},
   };
   for (const auto& c : cases) {

@@ -18,11 +18,20 @@ struct FindCase {
 
 TEST(FindTextTest, FindsFirstOccurrenceAtOrAfterStart) {
   const FindCase cases[] = {
-      {1, "A>NIGHT", ">", 2},     {3, "A>>NIGHT", ">", 3},  {1, "NIGHT", ">", 0},
-      {1, "", ">", 0},            {1, "", "", 0},           {5, "abcd", "", 0},
-      {2, "abcd", "", 2},         {4, "abcd", "d", 4},      {5, "abcd", "d", 0},
-      {1, "ab/b=", "/b=", 3},     {1, "ab/b", "/b=", 0},    {1, "aB", "b", 0},
-      {1, "x/b=\"p\"", "\"", 5},  {6, "x/b=\"p\"", "\"", 7},
+      {1, "A>NIGHT", ">", 2},
+      {3, "A>>NIGHT", ">", 3},
+      {1, "NIGHT", ">", 0},
+      {1, "", ">", 0},
+      {1, "", "", 0},
+      {5, "abcd", "", 0},
+      {2, "abcd", "", 2},
+      {4, "abcd", "d", 4},
+      {5, "abcd", "d", 0},
+      {1, "ab/b=", "/b=", 3},
+      {1, "ab/b", "/b=", 0},
+      {1, "aB", "b", 0},
+      {1, "x/b=\"p\"", "\"", 5},
+      {6, "x/b=\"p\"", "\"", 7},
   };
   for (const FindCase& c : cases) {
     Result<int16_t> found = findText(c.start, view(c.text), view(c.pattern));

@@ -5,13 +5,9 @@ namespace {
 
 bool isSpace(int16_t byte) { return byte == kSpace; }
 
-bool isBlankAfterQuote(int16_t byte) {
-  return byte == kSpace || byte == kTab || byte == kLineFeed;
-}
+bool isBlankAfterQuote(int16_t byte) { return byte == kSpace || byte == kTab || byte == kLineFeed; }
 
-FileError discardByte(FileService& files, int16_t number) {
-  return takeByte(files, number).error;
-}
+FileError discardByte(FileService& files, int16_t number) { return takeByte(files, number).error; }
 
 FileError skipBytes(FileService& files, int16_t number, bool (*skipped)(int16_t)) {
   for (;;) {
@@ -37,8 +33,7 @@ Result<Text> readUnquoted(FileService& files, int16_t number) {
   Text item;
   for (;;) {
     ASSIGN_OR_RETURN(int16_t byte, peekByte(files, number));
-    if (byte == kNoDataLeft || byte == kComma || byte == kCarriageReturn ||
-        byte == kEndOfData) {
+    if (byte == kNoDataLeft || byte == kComma || byte == kCarriageReturn || byte == kEndOfData) {
       return item;
     }
     RETURN_IF_FAILED(discardByte(files, number));

@@ -49,7 +49,7 @@ TEST_F(ReadItemTest, ItemsEndAtCommasAndLineEndsUnlessQuoted) {
       {" 36000 \r\n", {"36000 "}},  // the stamp line: trailing blank kept
       {"12,34\r\n56", {"12", "34", "56"}},
       {"  a b  ,  c", {"a b  ", "c"}},
-      {"a\nb\tc\r\n", {"abc"}},  // LF and tab dropped
+      {"a\nb\tc\r\n", {"abc"}},    // LF and tab dropped
       {"\t\"q\"\r\n", {"\"q\""}},  // a tab is not skipped: the quote is no longer first
       {"\r\nmore", {"", "more"}},
       {"\r\r\n", {"", ""}},  // a CR without LF still ends an item
@@ -57,9 +57,16 @@ TEST_F(ReadItemTest, ItemsEndAtCommasAndLineEndsUnlessQuoted) {
       {"\"q\"x,y", {"q", "x", "y"}},  // no separator behind the quote: it stays
       {"\"open to the end", {"open to the end"}},
       {"\"\"\r\n7", {"", "7"}},
-      {"\"a\x1A" "b\"", {"a\x1A" "b"}},  // inside quotes 1Ah is data
-      {"ab\x1A" "cd", {"ab"}},
-      {"\"q\"\x1A" "cd", {"q"}},
+      {"\"a\x1A"
+       "b\"",
+       {"a\x1A"
+        "b"}},  // inside quotes 1Ah is data
+      {"ab\x1A"
+       "cd",
+       {"ab"}},
+      {"\"q\"\x1A"
+       "cd",
+       {"q"}},
       {std::string(kBlockSize - 1, 'x') + "\r\ny",  // LF in the next block
        {std::string(kBlockSize - 1, 'x'), "y"}},
       {std::string(300, 'z') + ",1", {std::string(300, 'z'), "1"}},
@@ -72,7 +79,10 @@ TEST_F(ReadItemTest, ItemsEndAtCommasAndLineEndsUnlessQuoted) {
 }
 
 TEST_F(ReadItemTest, NothingButBlanksBeforeTheEndIsInputPastEnd) {
-  const std::string cases[] = {"", "   ", "\x1A" "36000\r\n", "  \x1A"};
+  const std::string cases[] = {"", "   ",
+                               "\x1A"
+                               "36000\r\n",
+                               "  \x1A"};
   for (const auto& bytes : cases) {
     FileError after = FileError::kNone;
     EXPECT_TRUE(readAll(bytes, &after).empty()) << "bytes: " << bytes;

@@ -6,8 +6,8 @@
 #include <stdint.h>
 
 #include "common/console.h"
-#include "platform/posix/testing.h"
 #include "fuzz/fuzz_input.h"
+#include "platform/posix/testing.h"
 
 namespace kestrel {
 namespace fuzz {

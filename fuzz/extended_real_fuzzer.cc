@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/extended_real.h"
-#include "tests/support/x87_reference.h"
 #include "fuzz/fuzz_input.h"
+#include "tests/support/x87_reference.h"
 
 namespace kestrel {
 namespace fuzz {

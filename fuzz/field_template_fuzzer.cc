@@ -11,9 +11,9 @@
 #include <string>
 
 #include "common/field_template.h"
-#include "tests/support/x87_reference.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/template_model.h"
+#include "tests/support/x87_reference.h"
 
 namespace kestrel {
 namespace fuzz {

@@ -22,8 +22,7 @@ int fuzzOneInput(const uint8_t* data, size_t size) {
     long double x = (q - hours) * 60;
     HoursAndMinutes split = splitIntoHoursAndMinutes(seconds);
     check(split.hours == static_cast<int32_t>(hours), "hours as the x87 has them");
-    check(split.minutes == static_cast<int32_t>(nearbyintl(x)),
-                "minutes as the x87 has them");
+    check(split.minutes == static_cast<int32_t>(nearbyintl(x)), "minutes as the x87 has them");
     check(split.minutes >= 0 && split.minutes <= 60, "minutes lie in 0..60");
   }
   return 0;

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "bkstart/start_recorder.h"
-#include "platform/posix/testing.h"
-#include "platform/posix/screen/screen_image.h"
 #include "common/console.h"
 #include "fuzz/fuzz_input.h"
+#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/testing.h"
 
 namespace kestrel {
 namespace fuzz {

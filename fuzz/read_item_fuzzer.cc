@@ -11,9 +11,9 @@
 #include "common/number_text.h"
 #include "common/text_file.h"
 #include "common/work_files.h"
-#include "tests/support/x87_reference.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_file.h"
+#include "tests/support/x87_reference.h"
 
 namespace kestrel {
 namespace fuzz {

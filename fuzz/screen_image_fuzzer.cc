@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/posix/screen/screen_image.h"
 #include "fuzz/fuzz_input.h"
+#include "platform/posix/screen/screen_image.h"
 
 namespace kestrel {
 namespace fuzz {

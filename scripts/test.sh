@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit, end-to-end, DOSBox, fault and package
-# tests, the build again with Make in parallel, the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a few seconds of each fuzz target on
-# its seed corpus, and the unit tests built for aarch64 under qemu.
+# Checks the sources' layout, builds everything and runs every test: the unit,
+# end-to-end, DOSBox, Linux console, fault and package tests, the build again with Make
+# in parallel, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# a few seconds of each fuzz target on its seed corpus, and the unit tests built for
+# aarch64 under qemu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
@@ -18,6 +19,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 export TMPDIR=$scratch
 
+scripts/check-format.sh
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 

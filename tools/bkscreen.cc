@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/screen/transcript_output.h"
 #include "platform/posix/screen/screen_image.h"
 #include "platform/posix/screen/terminal_glyphs.h"
 #include "platform/posix/screen/terminal_style.h"
+#include "platform/posix/screen/transcript_output.h"
 #include "tools/cell_text.h"
 #include "tools/console_font.h"
 #include "tools/png_file.h"
@@ -264,6 +264,4 @@ int run(const Arguments& arguments) {
 }  // namespace
 }  // namespace kestrel
 
-int main(int argc, char** argv) {
-  return kestrel::run(kestrel::Arguments(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return kestrel::run(kestrel::Arguments(argv + 1, argv + argc)); }

@@ -1,8 +1,4 @@
 #include <fcntl.h>
-#include <gtest/gtest.h>
-
-#include "tests/support/temporary_directory.h"
-#include <png.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -13,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include "platform/posix/screen/screen_image.h"
+#include "tests/support/temporary_directory.h"
 
 extern char** environ;
 
@@ -90,9 +90,9 @@ TEST_F(BkscreenTest, MakesAStandardBlankScreenByDefault) {
 }
 
 TEST_F(BkscreenTest, MakesRowsInCodePage437) {
-  const ToolRun run = bkscreen({"make", path("s.img"), "--row", "2", "C:\\>NIGHTLY",
-                                "--size", "4x12", "--row", "1", "╔═╗é\\x00\\xfe\\x4", "--row",
-                                "4", "abcdefghijklmnop", "--cursor", "3,5"});
+  const ToolRun run =
+      bkscreen({"make", path("s.img"), "--row", "2", "C:\\>NIGHTLY", "--size", "4x12", "--row", "1",
+                "╔═╗é\\x00\\xfe\\x4", "--row", "4", "abcdefghijklmnop", "--cursor", "3,5"});
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::optional<ScreenImage> image = platform::loadScreenImage(path("s.img"));
   ASSERT_TRUE(image);

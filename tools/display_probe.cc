@@ -93,6 +93,4 @@ int run(const Arguments& arguments) {
 }  // namespace
 }  // namespace kestrel
 
-int main(int argc, char** argv) {
-  return kestrel::run(kestrel::Arguments(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return kestrel::run(kestrel::Arguments(argv + 1, argv + argc)); }

@@ -2,9 +2,6 @@
 // own, on no terminal, on a screen image, under a faked clock and inside tmux.
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
-
-#include "tests/support/temporary_directory.h"
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -19,7 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/posix/screen/screen_image.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace {

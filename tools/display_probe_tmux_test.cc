@@ -1,7 +1,6 @@
 // The display on a real terminal: the probe runs in a tmux pane of 30 x 100 cells, and
 // the pane is read back with its colours.
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/posix/screen/child_process.h"
 #include "platform/posix/screen/environment.h"

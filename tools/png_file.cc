@@ -1,7 +1,8 @@
 #include "tools/png_file.h"
 
-#include <png.h>
 #include <stdio.h>
+
+#include <png.h>
 
 namespace kestrel {
 namespace {

@@ -25,8 +25,8 @@ inline uint16_t wordOf(uint8_t high, uint8_t low) {
 inline bool callDos(Registers& registers) {
   bool carry;
   asm volatile("int $0x21"
-               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx),
-                 "+d"(registers.dx), "=@ccc"(carry)
+               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
+                 "=@ccc"(carry)
                :
                : "memory");
   return carry;
@@ -47,8 +47,8 @@ inline void callVideoBios(Registers& registers) {
 inline bool callKeyboardBios(Registers& registers) {
   bool zero;
   asm volatile("int $0x16"
-               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx),
-                 "+d"(registers.dx), "=@ccz"(zero)
+               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx),
+                 "=@ccz"(zero)
                :
                : "memory");
   return zero;
@@ -57,8 +57,7 @@ inline bool callKeyboardBios(Registers& registers) {
 // Interrupt 1Ah, the time of day.
 inline void callClockBios(Registers& registers) {
   asm volatile("int $0x1A"
-               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx),
-                 "+d"(registers.dx)
+               : "+a"(registers.ax), "+b"(registers.bx), "+c"(registers.cx), "+d"(registers.dx)
                :
                : "memory", "cc");
 }

@@ -1,7 +1,7 @@
+#include "common/platform.h"
 #include "platform/dos/bios_data.h"
 #include "platform/dos/cpu.h"
 #include "platform/dos/far_memory.h"
-#include "common/platform.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,8 +1,8 @@
 #include "platform/dos/command_tail.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace platform {
@@ -44,7 +44,10 @@ TEST(CommandTailTest, TheFirstWordEndsAtABlankOrTab) {
     std::string text;
     std::string word;
   } cases[] = {
-      {"IMG.IMG", "IMG.IMG"}, {"A.IMG B.IMG", "A.IMG"}, {"A\tB", "A"}, {"", ""},
+      {"IMG.IMG", "IMG.IMG"},
+      {"A.IMG B.IMG", "A.IMG"},
+      {"A\tB", "A"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     TextView text(c.text.data(), static_cast<uint16_t>(c.text.size()));

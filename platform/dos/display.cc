@@ -1,5 +1,6 @@
 #include "platform/dos/display.h"
 
+#include "common/platform.h"
 #include "platform/dos/bios_data.h"
 #include "platform/dos/display_geometry.h"
 #include "platform/dos/display_memory.h"
@@ -7,7 +8,6 @@
 #include "platform/dos/far_memory.h"
 #include "platform/dos/snow_check.h"
 #include "platform/dos/video_bios.h"
-#include "common/platform.h"
 
 namespace kestrel {
 namespace platform {
@@ -30,9 +30,9 @@ SnowCheckSetting snowCheckFromEnvironment() {
   uint16_t segment = peekWord(programSegment(), kEnvironmentSegmentInPsp);
   if (segment == 0) return snowCheckSetting(nullptr);
   char value[2];
-  bool found = findEnvironmentValue(
-      [segment](uint16_t offset) { return peekByte(segment, offset); }, "CGASNOWCHK", value,
-      sizeof value);
+  bool found =
+      findEnvironmentValue([segment](uint16_t offset) { return peekByte(segment, offset); },
+                           "CGASNOWCHK", value, sizeof value);
   return snowCheckSetting(found ? value : nullptr);
 }
 

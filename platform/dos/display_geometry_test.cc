@@ -16,7 +16,7 @@ TEST(DisplayGeometryTest, SegmentAndPageStartFollowTheMode) {
     uint8_t mode, page;
     uint16_t segment, pageStart;
   } cases[] = {
-      {3, 0, 0xB800, 0},    {3, 1, 0xB800, 4096}, {2, 3, 0xB800, 12288},
+      {3, 0, 0xB800, 0},    {3, 1, 0xB800, 4096},  {2, 3, 0xB800, 12288},
       {1, 2, 0xB800, 4096}, {0, 7, 0xB800, 14336}, {7, 0, 0xB000, 0},
   };
   for (const auto& c : cases) {
@@ -31,8 +31,8 @@ TEST(DisplayGeometryTest, CellsLieRowByRowFromThePageStart) {
     uint8_t mode, page, columns, row, column;
     uint16_t offset;
   } cases[] = {
-      {3, 0, 80, 0, 0, 0},       {3, 0, 80, 0, 1, 2},       {3, 0, 80, 1, 0, 160},
-      {3, 0, 80, 24, 79, 3998},  {3, 1, 80, 24, 79, 8094},  {1, 1, 40, 1, 0, 2128},
+      {3, 0, 80, 0, 0, 0},      {3, 0, 80, 0, 1, 2},      {3, 0, 80, 1, 0, 160},
+      {3, 0, 80, 24, 79, 3998}, {3, 1, 80, 24, 79, 8094}, {1, 1, 40, 1, 0, 2128},
       {7, 0, 80, 19, 4, 3048},
   };
   for (const auto& c : cases) {

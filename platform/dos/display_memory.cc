@@ -48,8 +48,8 @@ void storeCellInRetrace(uint16_t segment, uint16_t offset, uint16_t cell) {
       : "eax", "memory", "cc");
 }
 
-void moveCellsAndFill(uint16_t segment, uint16_t to, uint16_t from, uint16_t count,
-                      uint16_t fill, uint16_t fillCount) {
+void moveCellsAndFill(uint16_t segment, uint16_t to, uint16_t from, uint16_t count, uint16_t fill,
+                      uint16_t fillCount) {
   uint32_t target = to;
   uint32_t source = from;
   uint32_t moved = count;

@@ -22,8 +22,8 @@ void storeCellInRetrace(uint16_t segment, uint16_t offset, uint16_t cell);
 
 // Moves `count` cells from `from` down to `to` (below it), then fills `fillCount`
 // cells behind the moved ones with `fill`.
-void moveCellsAndFill(uint16_t segment, uint16_t to, uint16_t from, uint16_t count,
-                      uint16_t fill, uint16_t fillCount);
+void moveCellsAndFill(uint16_t segment, uint16_t to, uint16_t from, uint16_t count, uint16_t fill,
+                      uint16_t fillCount);
 
 // The picture of a plain colour graphics adapter, off while a block is moved and on
 // again, through its mode-control port.

@@ -1,9 +1,9 @@
 #include "platform/dos/environment.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace platform {

@@ -1,8 +1,8 @@
 #include "platform/dos/files.h"
 
+#include "common/platform.h"
 #include "platform/dos/bios_call.h"
 #include "platform/dos/interrupt_handlers.h"
-#include "common/platform.h"
 
 namespace kestrel {
 namespace platform {
@@ -81,8 +81,7 @@ DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* by
   return status;
 }
 
-DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
-                      uint16_t* bytesWritten) {
+DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count, uint16_t* bytesWritten) {
   Registers registers{0x4000, handle, count, nearAddress(data)};
   DosStatus status = callDosFunction(registers);
   *bytesWritten = status.ok() ? registers.ax : 0;

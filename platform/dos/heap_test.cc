@@ -1,9 +1,9 @@
 #include "platform/dos/heap.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace platform {
@@ -85,8 +85,7 @@ TEST_F(HeapTest, ReleasedNeighboursMergeWhicheverGoesFirst) {
     for (void* block : blocks) ASSERT_NE(block, nullptr);
     ASSERT_EQ(heapAllocate(heap_, 1), nullptr);
     for (int index : order) heapRelease(heap_, blocks[index]);
-    EXPECT_NE(heapAllocate(heap_, 300 - kHeader), nullptr)
-        << order[0] << order[1] << order[2];
+    EXPECT_NE(heapAllocate(heap_, 300 - kHeader), nullptr) << order[0] << order[1] << order[2];
   } while (std::next_permutation(order.begin(), order.end()));
 }
 

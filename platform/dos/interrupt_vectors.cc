@@ -30,8 +30,7 @@ void setInterruptVector(uint8_t number, FarPointer handler) {
 }
 
 FarPointer ownHandler(void (*handler)()) {
-  return FarPointer{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler)),
-                    programSegment()};
+  return FarPointer{static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler)), programSegment()};
 }
 
 void writeVectorDirectly(uint8_t number, FarPointer handler) {

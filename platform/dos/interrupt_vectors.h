@@ -12,7 +12,7 @@ struct FarPointer {
   uint16_t segment;
 };
 
-FarPointer interruptVector(uint8_t number);                 // DOS 35h
+FarPointer interruptVector(uint8_t number);                   // DOS 35h
 void setInterruptVector(uint8_t number, FarPointer handler);  // DOS 25h
 
 // A handler of this program, in its own segment.

@@ -1,8 +1,8 @@
+#include "common/platform.h"
 #include "platform/dos/bios_data.h"
 #include "platform/dos/cpu.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_handlers.h"
-#include "common/platform.h"
 
 namespace kestrel {
 namespace platform {
@@ -18,8 +18,7 @@ bool takeBreakRequest() {
 // The buffer is empty when its head has caught up with its tail.
 void discardKeyboardInput() {
   interruptsOff();
-  pokeWord(kBiosDataSegment, kKeyboardBufferHead,
-           peekWord(kBiosDataSegment, kKeyboardBufferTail));
+  pokeWord(kBiosDataSegment, kKeyboardBufferHead, peekWord(kBiosDataSegment, kKeyboardBufferTail));
   interruptsOn();
 }
 

@@ -1,5 +1,5 @@
-#include "platform/dos/heap.h"
 #include "common/platform.h"
+#include "platform/dos/heap.h"
 
 // Laid down by the linker script and the start-up code.
 extern "C" uint8_t __bss_end[];

@@ -1,9 +1,9 @@
 #include "platform/dos/program.h"
 
+#include "common/platform.h"
 #include "platform/dos/files.h"
 #include "platform/dos/interrupt_handlers.h"
 #include "platform/dos/speaker.h"
-#include "common/platform.h"
 
 namespace kestrel {
 namespace platform {

@@ -6,9 +6,15 @@ namespace platform {
 SnowCheckSetting snowCheckSetting(const char* value) {
   if (value == nullptr) return SnowCheckSetting::kByAdapter;
   switch (value[0]) {
-    case 'T': case 't': case 'Y': case 'y':
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
       return SnowCheckSetting::kOn;
-    case 'F': case 'f': case 'N': case 'n':
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
       return SnowCheckSetting::kOff;
     default:
       return SnowCheckSetting::kByAdapter;

@@ -11,12 +11,18 @@ TEST(SnowCheckTest, TheVariablesFirstLetterDecides) {
     const char* value;
     SnowCheckSetting setting;
   } cases[] = {
-      {nullptr, SnowCheckSetting::kByAdapter}, {"T", SnowCheckSetting::kOn},
-      {"Yes", SnowCheckSetting::kOn},          {"true", SnowCheckSetting::kOn},
-      {"y", SnowCheckSetting::kOn},            {"F", SnowCheckSetting::kOff},
-      {"NO", SnowCheckSetting::kOff},          {"false", SnowCheckSetting::kOff},
-      {"", SnowCheckSetting::kByAdapter},      {"1", SnowCheckSetting::kByAdapter},
-      {" Y", SnowCheckSetting::kByAdapter},    {"X", SnowCheckSetting::kByAdapter},
+      {nullptr, SnowCheckSetting::kByAdapter},
+      {"T", SnowCheckSetting::kOn},
+      {"Yes", SnowCheckSetting::kOn},
+      {"true", SnowCheckSetting::kOn},
+      {"y", SnowCheckSetting::kOn},
+      {"F", SnowCheckSetting::kOff},
+      {"NO", SnowCheckSetting::kOff},
+      {"false", SnowCheckSetting::kOff},
+      {"", SnowCheckSetting::kByAdapter},
+      {"1", SnowCheckSetting::kByAdapter},
+      {" Y", SnowCheckSetting::kByAdapter},
+      {"X", SnowCheckSetting::kByAdapter},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(snowCheckSetting(c.value), c.setting) << (c.value ? c.value : "(unset)");
@@ -38,9 +44,9 @@ TEST(SnowCheckTest, InColourTextTheSettingOrElseThePlainAdapterDecides) {
     bool enhancedAdapter;
     bool waits;
   } cases[] = {
-      {SnowCheckSetting::kOn, true, true},          {SnowCheckSetting::kOn, false, true},
-      {SnowCheckSetting::kOff, false, false},       {SnowCheckSetting::kOff, true, false},
-      {SnowCheckSetting::kByAdapter, false, true},  {SnowCheckSetting::kByAdapter, true, false},
+      {SnowCheckSetting::kOn, true, true},         {SnowCheckSetting::kOn, false, true},
+      {SnowCheckSetting::kOff, false, false},      {SnowCheckSetting::kOff, true, false},
+      {SnowCheckSetting::kByAdapter, false, true}, {SnowCheckSetting::kByAdapter, true, false},
   };
   for (uint8_t mode : {2, 3}) {
     for (const auto& c : cases) {

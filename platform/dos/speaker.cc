@@ -1,9 +1,9 @@
 #include "platform/dos/speaker.h"
 
+#include "common/platform.h"
 #include "platform/dos/cpu.h"
 #include "platform/dos/interrupt_vectors.h"
 #include "platform/dos/tone_timer.h"
-#include "common/platform.h"
 
 namespace kestrel {
 namespace platform {
@@ -12,8 +12,8 @@ namespace {
 constexpr uint8_t kTimerInterrupt = 0x08;
 constexpr uint16_t kPitChannel0 = 0x40;
 constexpr uint16_t kPitControl = 0x43;
-constexpr uint8_t kChannel0SquareWave = 0x36;  // low byte, then high byte
-constexpr uint16_t kFastTimerDivisor = 2048;   // 582.6 Hz: 32 times the normal rate
+constexpr uint8_t kChannel0SquareWave = 0x36;      // low byte, then high byte
+constexpr uint16_t kFastTimerDivisor = 2048;       // 582.6 Hz: 32 times the normal rate
 constexpr Tone kReportTone = {kToneDivisor, 144};  // 144 fast ticks: 0.247 s
 
 Tone* queueEntries() { return reinterpret_cast<Tone*>(static_cast<uintptr_t>(toneQueue)); }

@@ -22,11 +22,11 @@ struct CursorState {
 
 constexpr uint16_t kHiddenCursorShape = 0x2000;  // bit 5 of the start line
 
-VideoMode currentVideoMode();                                     // 0Fh
-CursorState cursorState(uint8_t page);                            // 03h
-void setCursorShape(uint16_t shape);                              // 01h
+VideoMode currentVideoMode();                                       // 0Fh
+CursorState cursorState(uint8_t page);                              // 03h
+void setCursorShape(uint16_t shape);                                // 01h
 void setCursorPosition(uint8_t page, uint8_t row, uint8_t column);  // 02h
-uint8_t characterAtCursor(uint8_t page);                          // 08h
+uint8_t characterAtCursor(uint8_t page);                            // 08h
 // An EGA (12h, BL=10h), a VGA or an MCGA (1Ah) answers.
 bool hasEnhancedAdapter();
 

@@ -27,10 +27,8 @@ uint32_t timerTicksSinceMidnight() {
   tm local{};
   localtime_r(&now.tv_sec, &local);
   uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 +
-                     static_cast<uint64_t>(local.tm_min) * 60 +
-                     static_cast<uint64_t>(local.tm_sec);
-  return ticksForTimeOfDay(seconds * kNanosecondsPerSecond +
-                           static_cast<uint64_t>(now.tv_nsec));
+                     static_cast<uint64_t>(local.tm_min) * 60 + static_cast<uint64_t>(local.tm_sec);
+  return ticksForTimeOfDay(seconds * kNanosecondsPerSecond + static_cast<uint64_t>(now.tv_nsec));
 }
 
 }  // namespace platform

@@ -10,7 +10,6 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-
 // The report's box ends on row 23 of the PC screen; a shell prompt that starts on the
 // row under it leaves the box, and the time on its bottom border, whole.
 constexpr uint8_t kRowUnderReportBox = 23;  // from 0
@@ -51,8 +50,8 @@ std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
 // Only a program that goes on to write after reading has it chosen again, for writing.
 Display& chosenDisplay(ScreenUse use) {
   std::unique_ptr<Display>& display = displayInUse();
-  bool writesToReadOnly = display && use == ScreenUse::kReadAndWrite &&
-                          display->use == ScreenUse::kReadOnly;
+  bool writesToReadOnly =
+      display && use == ScreenUse::kReadAndWrite && display->use == ScreenUse::kReadOnly;
   if (!display || writesToReadOnly) {
     display = displayOf(openDisplay(currentEnvironment(), use), use);
   }

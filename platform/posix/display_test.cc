@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "common/platform.h"
 #include "platform/posix/screen/screen_image.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/platform.h"
-#include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/dos_files/dos_names.h"
+#include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/dos_files/read_ahead.h"
 
 namespace kestrel {
@@ -296,8 +296,7 @@ DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* by
   return statusForHandleErrno(handle, errno);
 }
 
-DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
-                      uint16_t* bytesWritten) {
+DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count, uint16_t* bytesWritten) {
   *bytesWritten = 0;
   if (count == 0) return cutAtCurrentPosition(handle);
   noteWrite();
@@ -305,9 +304,8 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
   KeptPosition* kept = keptPositionOf(handle);
   size_t stored = 0;
   while (stored < count) {
-    ssize_t put = kept != nullptr
-                      ? pwrite(handle, bytes + stored, count - stored, kept->position)
-                      : write(handle, bytes + stored, count - stored);
+    ssize_t put = kept != nullptr ? pwrite(handle, bytes + stored, count - stored, kept->position)
+                                  : write(handle, bytes + stored, count - stored);
     if (put < 0 && errno == ESPIPE && kept != nullptr) {
       forgetPosition(handle);
       kept = nullptr;

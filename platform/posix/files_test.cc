@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -8,6 +7,8 @@
 #include <unistd.h>
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "common/platform.h"
 #include "tests/support/scratch_directory.h"
@@ -346,7 +347,8 @@ TEST_F(DosFilesTest, FullPipeTakesWhatFitsWithoutWaiting) {
   int reader = open(hostPath("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   HangGuard guard;
-  const uint16_t handle = static_cast<uint16_t>(open(hostPath("pipe").c_str(), O_WRONLY | O_NONBLOCK));
+  const uint16_t handle =
+      static_cast<uint16_t>(open(hostPath("pipe").c_str(), O_WRONLY | O_NONBLOCK));
   static const char kBlock[0xFFFF] = {};
   uint16_t written = sizeof kBlock;
   for (int attempt = 0; attempt < 64 && written == sizeof kBlock; ++attempt) {
@@ -361,7 +363,8 @@ TEST_F(DosFilesTest, PipeWhoseReaderLeftStoresNothingWithoutFailing) {
   ASSERT_EQ(mkfifo(hostPath("pipe").c_str(), 0666), 0);
   int reader = open(hostPath("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  const uint16_t handle = static_cast<uint16_t>(open(hostPath("pipe").c_str(), O_WRONLY | O_NONBLOCK));
+  const uint16_t handle =
+      static_cast<uint16_t>(open(hostPath("pipe").c_str(), O_WRONLY | O_NONBLOCK));
   close(reader);
   void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
   uint16_t written = 99;

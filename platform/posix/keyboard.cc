@@ -13,9 +13,7 @@ namespace {
 
 volatile sig_atomic_t breakRequested = 0;
 
-void noteBreakRequest(int /*signal*/) {
-  breakRequested = 1;
-}
+void noteBreakRequest(int /*signal*/) { breakRequested = 1; }
 
 }  // namespace
 

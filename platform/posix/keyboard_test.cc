@@ -1,11 +1,12 @@
 #include "platform/posix/keyboard.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "common/platform.h"
 

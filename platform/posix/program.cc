@@ -5,9 +5,9 @@
 
 #include "common/platform.h"
 #include "platform/posix/display.h"
-#include "platform/posix/process/information_request.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/outcome/pass_on_outcome.h"
+#include "platform/posix/process/information_request.h"
 
 namespace kestrel {
 namespace platform {

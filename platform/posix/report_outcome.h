@@ -22,7 +22,7 @@ struct FailingLog {
 };
 
 struct ReportOutcome {
-  bool begun = false;  // false for any program but the report
+  bool begun = false;                    // false for any program but the report
   std::optional<std::string> batchName;  // code page 437, as the box shows it
   std::optional<int32_t> elapsedSeconds;
   uint32_t logsListed = 0;

@@ -10,27 +10,18 @@ namespace kestrel {
 namespace platform {
 
 void useScreenImageDisplayForTesting(ScreenImage image) {
-  displayInUse() =
-      displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(),
-                              DisplaySource::kScreenImageFile},
-                ScreenUse::kReadAndWrite);
+  displayInUse() = displayOf(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(),
+                                           DisplaySource::kScreenImageFile},
+                             ScreenUse::kReadAndWrite);
 }
 
-ScreenImage displayedScreenForTesting() {
-  return chosenDisplay().screen;
-}
+ScreenImage displayedScreenForTesting() { return chosenDisplay().screen; }
 
-bool displayCursorShownForTesting() {
-  return chosenDisplay().cursorShown;
-}
+bool displayCursorShownForTesting() { return chosenDisplay().cursorShown; }
 
-unsigned tonesQueuedForTesting() {
-  return chosenDisplay().tonesQueued;
-}
+unsigned tonesQueuedForTesting() { return chosenDisplay().tonesQueued; }
 
-void chooseDisplayAgainForTesting() {
-  displayInUse().reset();
-}
+void chooseDisplayAgainForTesting() { displayInUse().reset(); }
 
 void forgetReportOutcomeForTesting() { keptReportOutcome() = ReportOutcome{}; }
 

@@ -172,9 +172,9 @@ std::optional<int> rowsScrolled(const ScreenImage& before, const ScreenImage& af
     bool matches = true;
     for (int row = 0; matches && row < kBoxTop; ++row) {
       for (int column = 0; matches && column < kStandInColumns; ++column) {
-        matches = sameCell(after.at(static_cast<uint8_t>(row), static_cast<uint8_t>(column)),
-                           before.at(static_cast<uint8_t>(row + scrolled),
-                                     static_cast<uint8_t>(column)));
+        matches =
+            sameCell(after.at(static_cast<uint8_t>(row), static_cast<uint8_t>(column)),
+                     before.at(static_cast<uint8_t>(row + scrolled), static_cast<uint8_t>(column)));
       }
     }
     if (matches) return scrolled;
@@ -216,10 +216,9 @@ Expectation expectedConsole(const ConsoleScreen& before, const ScreenImage& imag
     for (int column = 0; column < kStandInColumns; ++column) {
       const ScreenCell& cell =
           imageAfter.at(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
-      const bool carried =
-          row + *scrolled < kStandInRows &&
-          sameCell(cell, imageBefore.at(static_cast<uint8_t>(row + *scrolled),
-                                        static_cast<uint8_t>(column)));
+      const bool carried = row + *scrolled < kStandInRows &&
+                           sameCell(cell, imageBefore.at(static_cast<uint8_t>(row + *scrolled),
+                                                         static_cast<uint8_t>(column)));
       if (!carried) console.at(top + row, column) = shown(cell.character, cell.attribute);
     }
   }
@@ -249,8 +248,8 @@ std::string describeRow(const ConsoleScreen& screen, int row, const PsfFont& fon
     glyphs += platform::utf8Of(glyph == characterOfGlyph.end() ? U'¿' : glyph->second);
     colours << std::hex << std::setw(2) << std::setfill('0') << int{cell.colour};
   }
-  return "  characters: " + characters + "\n  glyphs:     " + glyphs + "\n  colours:    " +
-         colours.str() + "\n";
+  return "  characters: " + characters + "\n  glyphs:     " + glyphs +
+         "\n  colours:    " + colours.str() + "\n";
 }
 
 // The tone that the speaker played: its pitch and length.
@@ -327,10 +326,10 @@ class LinuxConsoleTest : public ::testing::TestWithParam<Configuration> {
     for (const char* name : {"PATH", "TMPDIR", "HOME"}) {
       if (const char* value = getenv(name)) variables[name] = value;
     }
-    const support::RunOutcome made = support::runCommand(
-        {"/bin/bash", KESTREL_CONSOLE_TEST_DIR "/make-guest.sh", guest,
-         support::programDirectory()},
-        scratch(), variables, 600);
+    const support::RunOutcome made =
+        support::runCommand({"/bin/bash", KESTREL_CONSOLE_TEST_DIR "/make-guest.sh", guest,
+                             support::programDirectory()},
+                            scratch(), variables, 600);
     if (made.exited && made.exitStatus == kUnavailable) {
       skipReason() = "the guest cannot be made: " + made.errors;
       return;
@@ -346,8 +345,8 @@ class LinuxConsoleTest : public ::testing::TestWithParam<Configuration> {
       const std::string directory = scratch() + "/run" + std::to_string(i);
       std::filesystem::create_directory(directory);
       boots.emplace_back([&runs, i, machine, directory] {
-        runs[i] = runGuest(machine, GuestBoot{kConfigurations[i].vgaMode,
-                                              kConfigurations[i].font, directory});
+        runs[i] = runGuest(
+            machine, GuestBoot{kConfigurations[i].vgaMode, kConfigurations[i].font, directory});
       });
     }
     for (std::thread& boot : boots) boot.join();
@@ -376,9 +375,8 @@ class LinuxConsoleTest : public ::testing::TestWithParam<Configuration> {
     const std::string image = directory + "/screen.img";
     EXPECT_TRUE(platform::saveScreenImage(standIn, image));
     for (const char* program : {"bkstart", "bkreport"}) {
-      const support::RunOutcome run =
-          support::runProgram(support::programPath(program), directory,
-                              {{"KESTREL_SCREEN", image}});
+      const support::RunOutcome run = support::runProgram(support::programPath(program), directory,
+                                                          {{"KESTREL_SCREEN", image}});
       EXPECT_TRUE(run.exited && run.exitStatus == 0) << program << ": " << run.errors;
     }
     *errorList = contentsOf(directory + "/ERRLIST.TMP");
@@ -418,9 +416,8 @@ TEST_P(LinuxConsoleTest, ShowsTheScreenImageRunInEveryCell) {
   ASSERT_TRUE(before && after) << "the console's screen devices came back damaged";
   ASSERT_EQ(after->rows, configuration.rows);
   ASSERT_EQ(after->columns, configuration.columns);
-  std::cout << configuration.name << ": the prompt after " << std::fixed
-            << std::setprecision(1) << run.bootSeconds << " s, off after " << run.seconds
-            << " s\n";
+  std::cout << configuration.name << ": the prompt after " << std::fixed << std::setprecision(1)
+            << run.bootSeconds << " s, off after " << run.seconds << " s\n";
 
   std::string errorList;
   const ScreenImage imageBefore = standInOf(*before);
@@ -466,8 +463,7 @@ TEST_P(LinuxConsoleTest, ShowsTheScreenImageRunInEveryCell) {
   EXPECT_NEAR(tone.seconds, 0.247, 0.05) << "the beep before the warning";
 }
 
-INSTANTIATE_TEST_SUITE_P(ConsolesAndFonts, LinuxConsoleTest,
-                         ::testing::ValuesIn(kConfigurations),
+INSTANTIATE_TEST_SUITE_P(ConsolesAndFonts, LinuxConsoleTest, ::testing::ValuesIn(kConfigurations),
                          [](const ::testing::TestParamInfo<Configuration>& info) {
                            return std::string(info.param.name);
                          });

@@ -173,14 +173,33 @@ GuestRun runGuest(const GuestMachine& machine, const GuestBoot& boot) {
   const std::string monitor = boot.directory + "/monitor";
   const std::string speaker = boot.directory + "/speaker.wav";
   const double started = now();
-  const pid_t qemu = startQemu(
-      {"qemu-system-x86_64", "-accel", machine.kvm ? "kvm" : "tcg", "-m", "256", "-nodefaults",
-       "-vga", "std", "-display", "none", "-no-reboot", "-kernel", machine.kernel, "-initrd",
-       machine.initrd, "-append",
-       "console=ttyS0 loglevel=1 vga=" + boot.vgaMode + " kestrel.font=" + boot.font,
-       "-serial", "file:" + serial, "-monitor", "unix:" + monitor + ",server=on,wait=off",
-       "-audiodev", "wav,id=speaker,path=" + speaker, "-machine", "pcspk-audiodev=speaker"},
-      boot.directory + "/qemu.log");
+  const pid_t qemu =
+      startQemu({"qemu-system-x86_64",
+                 "-accel",
+                 machine.kvm ? "kvm" : "tcg",
+                 "-m",
+                 "256",
+                 "-nodefaults",
+                 "-vga",
+                 "std",
+                 "-display",
+                 "none",
+                 "-no-reboot",
+                 "-kernel",
+                 machine.kernel,
+                 "-initrd",
+                 machine.initrd,
+                 "-append",
+                 "console=ttyS0 loglevel=1 vga=" + boot.vgaMode + " kestrel.font=" + boot.font,
+                 "-serial",
+                 "file:" + serial,
+                 "-monitor",
+                 "unix:" + monitor + ",server=on,wait=off",
+                 "-audiodev",
+                 "wav,id=speaker,path=" + speaker,
+                 "-machine",
+                 "pcspk-audiodev=speaker"},
+                boot.directory + "/qemu.log");
   if (qemu < 0) {
     run.problem = "qemu-system-x86_64 could not be started";
     return run;
@@ -214,10 +233,11 @@ GuestRun runGuest(const GuestMachine& machine, const GuestBoot& boot) {
   readSpeaker(contentsOf(speaker), &run);
   if (run.problem.empty() && shown.find(kDone) == std::string::npos) {
     const size_t failed = shown.find(kFailed);
-    run.problem = (failed != std::string::npos ? shown.substr(failed, shown.find('\n', failed) - failed)
-                                               : std::string("the guest sent nothing back")) +
-                  " (after " + std::to_string(run.seconds) + " s; qemu said: " +
-                  contentsOf(boot.directory + "/qemu.log") + ")";
+    run.problem =
+        (failed != std::string::npos ? shown.substr(failed, shown.find('\n', failed) - failed)
+                                     : std::string("the guest sent nothing back")) +
+        " (after " + std::to_string(run.seconds) +
+        " s; qemu said: " + contentsOf(boot.directory + "/qemu.log") + ")";
   }
   return run;
 }

@@ -19,8 +19,8 @@ struct GuestMachine {
 };
 
 struct GuestBoot {
-  std::string vgaMode;  // the kernel's vga= argument
-  std::string font;     // a font file of the guest's, without .psf.gz
+  std::string vgaMode;    // the kernel's vga= argument
+  std::string font;       // a font file of the guest's, without .psf.gz
   std::string directory;  // for the serial line, the monitor and the sound
 };
 

@@ -48,7 +48,8 @@ TEST(Dos2ErrorCodesTest, CodesAbove19AreTakenAs19AndNotAsAMissingFile) {
   };
   std::vector<InjectionRun> runs;
   for (const CodeCase& c : cases) {
-    runs.push_back({workDirectory(WorkFiles::kFromBkstart), "BKREPORT", ticksAtReport(), c.arguments});
+    runs.push_back(
+        {workDirectory(WorkFiles::kFromBkstart), "BKREPORT", ticksAtReport(), c.arguments});
   }
   const std::vector<InjectionResult> results = runInjections(runs, sharedDrives(), startScreen());
   for (size_t at = 0; at < cases.size(); ++at) {

@@ -1,11 +1,10 @@
 #include "tests/dos/dosbox_run.h"
 
-#include <sstream>
-
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/support/program_run.h"
@@ -18,7 +17,9 @@ namespace {
 std::string configurationFor(const DosboxSession& session) {
   std::string text =
       "[sdl]\noutput=surface\nautolock=false\n"
-      "[dosbox]\nmachine=" + session.machine + "\n"
+      "[dosbox]\nmachine=" +
+      session.machine +
+      "\n"
       "[cpu]\ncore=auto\ncycles=max\n"
       "[mixer]\nnosound=true\n"
       "[speaker]\npcspeaker=false\ntandy=off\n"
@@ -48,7 +49,6 @@ std::string dosboxPath() {
   return "";
 }
 
-
 }  // namespace
 
 DosboxOutcome runDosbox(const DosboxSession& session) {
@@ -57,11 +57,13 @@ DosboxOutcome runDosbox(const DosboxSession& session) {
   if (scratch.empty()) return outcome;
   const std::string configuration = scratch + "/dosbox.conf";
   std::ofstream(configuration) << configurationFor(session);
-  support::Variables variables = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
-                              {"HOME", scratch}, {"PATH", "/usr/bin:/bin"}};
-  support::RunOutcome run = support::runCommand(
-      {dosboxPath(), "-conf", configuration, "-noconsole", "-exit"}, scratch, variables,
-      session.timeLimitSeconds);
+  support::Variables variables = {{"SDL_VIDEODRIVER", "dummy"},
+                                  {"SDL_AUDIODRIVER", "dummy"},
+                                  {"HOME", scratch},
+                                  {"PATH", "/usr/bin:/bin"}};
+  support::RunOutcome run =
+      support::runCommand({dosboxPath(), "-conf", configuration, "-noconsole", "-exit"}, scratch,
+                          variables, session.timeLimitSeconds);
   outcome.ended = run.exited;
   outcome.log = run.output + run.errors;
   std::string cleanup = "rm -rf '" + scratch + "'";

@@ -36,8 +36,9 @@ uint32_t ticksAtReport() { return ticksAt(kReportSecond); }
 
 std::string startScreen() {
   platform::ScreenImage image = platform::blankScreenImage(25, 80);
-  const std::string lines[] = {"C:\\>DIR /W", "", " Volume in drive C is BACKUP", "",
-                               "NIGHTLY  BAT    AUTOEXEC BAT", "C:\\>NIGHTLY"};
+  const std::string lines[] = {
+      "C:\\>DIR /W", "", " Volume in drive C is BACKUP", "", "NIGHTLY  BAT    AUTOEXEC BAT",
+      "C:\\>NIGHTLY"};
   for (uint8_t row = 0; row < 6; ++row) {
     for (size_t i = 0; i < lines[row].size(); ++i) {
       image.at(row, static_cast<uint8_t>(i)).character = static_cast<uint8_t>(lines[row][i]);

@@ -66,8 +66,8 @@ std::string hexByte(uint8_t byte) {
 // ---- What is injected ------------------------------------------------------------
 
 struct Injection {
-  size_t call;             // its index in the run without a fault
-  std::string arguments;   // FAULT's
+  size_t call;            // its index in the run without a fault
+  std::string arguments;  // FAULT's
   std::string what;
   std::string linuxError;  // the errno that fails the Linux counterpart alike; empty: none
 };
@@ -200,7 +200,8 @@ Verdict judge(const ProgramRun& run, const InjectionResult& result,
   const std::string stampState = workFileState(stamp, fileOf(before, "BATSTART"), kCompleteStamp);
   const std::string listState = workFileState(list, fileOf(before, "ERRLIST.TMP"), completeList());
   if (stampState.empty()) fault = "BATSTART holds " + shown(stamp);
-  if (listState.empty()) fault += (fault.empty() ? "" : "; ") + ("ERRLIST.TMP holds " + shown(list));
+  if (listState.empty())
+    fault += (fault.empty() ? "" : "; ") + ("ERRLIST.TMP holds " + shown(list));
   return {"stamp " + stampState + ", list " + listState, fault};
 }
 
@@ -258,8 +259,8 @@ LinuxResult runOnLinux(const ProgramRun& run, const std::vector<std::string>& st
       support::runCommand(command, linuxWorkDirectory(result.root), variables, 20);
   if (!outcome.exited || outcome.exitStatus != 0 || !outcome.output.empty() ||
       !outcome.errors.empty()) {
-    result.fault = "on Linux it did not end quietly with status 0: " + outcome.output +
-                   outcome.errors;
+    result.fault =
+        "on Linux it did not end quietly with status 0: " + outcome.output + outcome.errors;
   }
   const std::map<std::string, std::string> files = filesIn(linuxWorkDirectory(result.root));
   result.stamp = fileOf(files, "BATSTART");
@@ -279,11 +280,13 @@ std::vector<std::string> failingOnLinux(const TracedCall& call, const LinuxResul
   std::vector<std::string> arguments = {"-f", "--quiet=path-resolution", "-o", "@transcript"};
   for (const std::string& name : spellingsOf(call.path, recordCalls)) {
     const bool underRoot = name.rfind(record.root, 0) == 0;
-    arguments.insert(arguments.end(), {"-P", underRoot ? "@root" + name.substr(record.root.size()) : name});
+    arguments.insert(arguments.end(),
+                     {"-P", underRoot ? "@root" + name.substr(record.root.size()) : name});
   }
   const std::string when = std::to_string(call.indexOnPath);
-  arguments.insert(arguments.end(), {"-e", "trace=" + call.syscall, "-e",
-                                     "inject=" + call.syscall + ":error=" + error + ":when=" + when});
+  arguments.insert(arguments.end(),
+                   {"-e", "trace=" + call.syscall, "-e",
+                    "inject=" + call.syscall + ":error=" + error + ":when=" + when});
   return arguments;
 }
 
@@ -292,8 +295,10 @@ std::string differences(const InjectionResult& dos, const LinuxResult& linux) {
   auto note = [&found](const std::string& what) { found += (found.empty() ? "" : "; ") + what; };
   const std::optional<std::string> stamp = fileOf(dos.files, "BATSTART");
   const std::optional<std::string> list = fileOf(dos.files, "ERRLIST.TMP");
-  if (stamp != linux.stamp) note("BATSTART " + shown(stamp) + " on DOS, " + shown(linux.stamp) + " on Linux");
-  if (list != linux.list) note("ERRLIST.TMP " + shown(list) + " on DOS, " + shown(linux.list) + " on Linux");
+  if (stamp != linux.stamp)
+    note("BATSTART " + shown(stamp) + " on DOS, " + shown(linux.stamp) + " on Linux");
+  if (list != linux.list)
+    note("ERRLIST.TMP " + shown(list) + " on DOS, " + shown(linux.list) + " on Linux");
   if (dos.after != linux.screen) note("the screens differ");
   return found;
 }
@@ -303,8 +308,8 @@ std::string differences(const InjectionResult& dos, const LinuxResult& linux) {
 class DosFaultSweepTest : public ::testing::TestWithParam<ProgramRun> {
  protected:
   void SetUp() override {
-    bool haveDos = dosboxInstalled() &&
-                   access((dosProgramDirectory() + "/FAULT.COM").c_str(), R_OK) == 0;
+    bool haveDos =
+        dosboxInstalled() && access((dosProgramDirectory() + "/FAULT.COM").c_str(), R_OK) == 0;
     if (!haveDos) {
       if (getenv("CI") != nullptr && dosboxInstalled()) FAIL() << "the DOS programs were not built";
       GTEST_SKIP() << "needs dosbox and the DOS build";
@@ -320,7 +325,9 @@ class DosFaultSweepTest : public ::testing::TestWithParam<ProgramRun> {
 std::string describe(const LoggedCall& call, const FileOperation& operation) {
   char text[80];
   snprintf(text, sizeof text, "%04X %-6s %-12s", call.ax, operation.kind.c_str(),
-           operation.kind.empty() ? "" : (operation.file + " #" + std::to_string(operation.ordinal)).c_str());
+           operation.kind.empty()
+               ? ""
+               : (operation.file + " #" + std::to_string(operation.ordinal)).c_str());
   return text;
 }
 
@@ -343,7 +350,8 @@ TEST_P(DosFaultSweepTest, EveryFailureEndsQuietlyAndLeavesTheWorkFilesOldAbsentO
 
   const std::vector<FileOperation> operations = fileOperationsOf(record);
   const bool compare = linuxCanCompare();
-  if (!compare && getenv("CI") != nullptr) ADD_FAILURE() << "needs strace and libfaketime to compare";
+  if (!compare && getenv("CI") != nullptr)
+    ADD_FAILURE() << "needs strace and libfaketime to compare";
   LinuxResult linuxRecord;
   std::vector<TracedCall> linuxCalls;
   if (compare) {
@@ -351,8 +359,8 @@ TEST_P(DosFaultSweepTest, EveryFailureEndsQuietlyAndLeavesTheWorkFilesOldAbsentO
     ASSERT_EQ(linuxRecord.fault, "");
     linuxCalls = tracedCalls(linuxRecord.transcript);
   }
-  const std::vector<std::string> comparisons = faults::parallelMap<std::string>(
-      injections.size(), [&](size_t at) -> std::string {
+  const std::vector<std::string> comparisons =
+      faults::parallelMap<std::string>(injections.size(), [&](size_t at) -> std::string {
         const Injection& injection = injections[at];
         if (!compare || injection.linuxError.empty() || !results[at].ran) return "";
         std::optional<TracedCall> counterpart =
@@ -363,15 +371,15 @@ TEST_P(DosFaultSweepTest, EveryFailureEndsQuietlyAndLeavesTheWorkFilesOldAbsentO
           return "";
         }
         const std::string found = differences(
-            results[at],
-            runOnLinux(run, failingOnLinux(*counterpart, linuxRecord, linuxCalls, injection.linuxError)));
+            results[at], runOnLinux(run, failingOnLinux(*counterpart, linuxRecord, linuxCalls,
+                                                        injection.linuxError)));
         return counterpart->syscall + " #" + std::to_string(counterpart->indexOnPath) + " " +
                injection.linuxError + (found.empty() ? ": same" : ": " + found);
       });
 
   std::ostringstream table;
-  const size_t compared = static_cast<size_t>(
-      std::count_if(comparisons.begin(), comparisons.end(), [](const std::string& c) { return !c.empty(); }));
+  const size_t compared = static_cast<size_t>(std::count_if(
+      comparisons.begin(), comparisons.end(), [](const std::string& c) { return !c.empty(); }));
   table << run.name << ": " << record.size() << " calls, " << injections.size() << " injections, "
         << compared << " of them made on Linux too";
   std::map<std::string, int> tally;

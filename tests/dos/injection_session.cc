@@ -16,8 +16,8 @@ namespace kestrel {
 namespace dos {
 namespace {
 
-constexpr char kTools[][13] = {"BKSTART.COM", "BKREPORT.COM", "LOADSCR.COM", "DUMPSCR.COM",
-                               "SETTICKS.COM", "FAULT.COM"};
+constexpr char kTools[][13] = {"BKSTART.COM", "BKREPORT.COM", "LOADSCR.COM",
+                               "DUMPSCR.COM", "SETTICKS.COM", "FAULT.COM"};
 constexpr char kLogName[] = "FAULT.LOG";
 constexpr char kScreenName[] = "AFTER.IMG";
 
@@ -70,7 +70,8 @@ std::vector<InjectionResult> runInjections(const std::vector<InjectionRun>& runs
   for (const auto& [name, bytes] : drives.driveD) putFile(d + "/" + name, bytes);
   for (size_t at = 0; at < runs.size(); ++at) {
     (void)system(("mkdir -p '" + c + "/" + runDirectory(at) + "'").c_str());
-    for (const auto& [name, bytes] : runs[at].files) putFile(c + "/" + runDirectory(at) + "/" + name, bytes);
+    for (const auto& [name, bytes] : runs[at].files)
+      putFile(c + "/" + runDirectory(at) + "/" + name, bytes);
   }
   putFile(c + "/SWEEP.BAT", sessionBatch(runs));
 
@@ -104,11 +105,13 @@ std::vector<InjectionResult> runInjectionsSideBySide(const std::vector<Injection
   std::vector<std::vector<InjectionResult>> shareResults(sessions);
   std::vector<std::thread> threads;
   for (size_t s = 0; s < sessions; ++s) {
-    threads.emplace_back([&, s] { shareResults[s] = runInjections(shares[s], drives, startScreen); });
+    threads.emplace_back(
+        [&, s] { shareResults[s] = runInjections(shares[s], drives, startScreen); });
   }
   for (std::thread& thread : threads) thread.join();
   std::vector<InjectionResult> results(runs.size());
-  for (size_t at = 0; at < runs.size(); ++at) results[at] = shareResults[at % sessions][at / sessions];
+  for (size_t at = 0; at < runs.size(); ++at)
+    results[at] = shareResults[at % sessions][at / sessions];
   return results;
 }
 

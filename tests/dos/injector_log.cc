@@ -79,7 +79,7 @@ std::vector<FileOperation> fileOperationsOf(const std::vector<LoggedCall>& calls
       case 0x40:
         if (fileOfHandle.count(call.bx) == 0) break;
         operation.file = fileOfHandle[call.bx];
-        operation.kind = call.function() == 0x3E ? "close"
+        operation.kind = call.function() == 0x3E   ? "close"
                          : call.function() == 0x3F ? "read"
                          : call.cx > 0             ? "write"
                                                    : "cut";

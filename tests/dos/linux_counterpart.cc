@@ -1,12 +1,12 @@
 #include "tests/dos/linux_counterpart.h"
 
-#include "tests/faults/syscall_points.h"
-
 #include <stdlib.h>
 
 #include <algorithm>
 #include <map>
 #include <sstream>
+
+#include "tests/faults/syscall_points.h"
 
 namespace kestrel {
 namespace dos {
@@ -57,7 +57,7 @@ FileOperation operationOf(const std::string& name, const std::string& line, std:
     return operation;
   }
   static const std::map<std::string, std::string> kinds = {
-      {"read", "read"},      {"pread64", "read"}, {"write", "write"},
+      {"read", "read"},      {"pread64", "read"},  {"write", "write"},
       {"pwrite64", "write"}, {"ftruncate", "cut"}, {"close", "close"}};
   auto kind = kinds.find(name);
   if (kind == kinds.end()) return operation;
@@ -90,7 +90,8 @@ std::vector<TracedCall> tracedCalls(const std::string& transcript) {
   return calls;
 }
 
-std::vector<std::string> spellingsOf(const std::string& path, const std::vector<TracedCall>& calls) {
+std::vector<std::string> spellingsOf(const std::string& path,
+                                     const std::vector<TracedCall>& calls) {
   std::vector<std::string> spellings = {path};
   for (const TracedCall& call : calls) {
     if (call.path == path && !call.spelling.empty() &&

@@ -1,9 +1,9 @@
 #include "tests/dos/linux_counterpart.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/dos/injector_log.h"
 
@@ -28,12 +28,14 @@ const char kDosLog[] =
 
 // The same on Linux: relative and absolute names, and calls of libfaketime's own.
 const char kTranscript[] =
-    "501 openat(AT_FDCWD</w/c>, \"/dev/shm/sem.x\", O_RDWR|O_CREAT|O_EXCL, 0600) = 3</dev/shm/sem.x>\n"
+    "501 openat(AT_FDCWD</w/c>, \"/dev/shm/sem.x\", O_RDWR|O_CREAT|O_EXCL, 0600) = "
+    "3</dev/shm/sem.x>\n"
     "501 openat(AT_FDCWD</w/c>, \"NIGHTLY.BAT\", O_RDONLY|O_CLOEXEC) = 3</w/c/NIGHTLY.BAT>\n"
     "501 pread64(3</w/c/NIGHTLY.BAT>, \"x\"..., 128, 0) = 64\n"
     "501 openat(AT_FDCWD</w/c>, \"/w/c\", O_RDONLY|O_DIRECTORY) = 4</w/c>\n"
     "501 close(4</w/c>) = 0\n"
-    "501 openat(AT_FDCWD</w/c>, \"/w/c/ERRLIST.TMP\", O_WRONLY|O_CREAT|O_EXCL, 0666) = 4</w/c/ERRLIST.TMP>\n"
+    "501 openat(AT_FDCWD</w/c>, \"/w/c/ERRLIST.TMP\", O_WRONLY|O_CREAT|O_EXCL, 0666) = "
+    "4</w/c/ERRLIST.TMP>\n"
     "501 ftruncate(4</w/c/ERRLIST.TMP>, 0) = 0\n"
     "501 pwrite64(4</w/c/ERRLIST.TMP>, \"NIGHTLY.BAT\\r\\n\", 13, 0) = 13\n"
     "501 pread64(3</w/c/NIGHTLY.BAT>, \"\", 128, 64) = 0\n"
@@ -48,11 +50,16 @@ TEST(LinuxCounterpartTest, TheLogTellsWhichFileEachCallConcerns) {
     size_t at;
     std::string kind, file;
     int ordinal;
-  } expected[] = {{0, "open", "NIGHTLY.BAT", 1},  {1, "read", "NIGHTLY.BAT", 1},
-                  {2, "open", "ERRLIST.TMP", 1},  {3, "", "", 0},
-                  {4, "create", "ERRLIST.TMP", 1}, {5, "cut", "ERRLIST.TMP", 1},
-                  {6, "write", "ERRLIST.TMP", 1}, {7, "read", "NIGHTLY.BAT", 2},
-                  {8, "close", "ERRLIST.TMP", 1}, {9, "close", "NIGHTLY.BAT", 1},
+  } expected[] = {{0, "open", "NIGHTLY.BAT", 1},
+                  {1, "read", "NIGHTLY.BAT", 1},
+                  {2, "open", "ERRLIST.TMP", 1},
+                  {3, "", "", 0},
+                  {4, "create", "ERRLIST.TMP", 1},
+                  {5, "cut", "ERRLIST.TMP", 1},
+                  {6, "write", "ERRLIST.TMP", 1},
+                  {7, "read", "NIGHTLY.BAT", 2},
+                  {8, "close", "ERRLIST.TMP", 1},
+                  {9, "close", "NIGHTLY.BAT", 1},
                   {10, "", "", 0}};
   for (const auto& e : expected) {
     EXPECT_EQ(operations[e.at].kind, e.kind) << e.at;
@@ -68,9 +75,9 @@ TEST(LinuxCounterpartTest, TheSameOperationIsTheCallOfItsKindOnItsPath) {
     size_t at;
     std::string syscall, path;
     int indexOnPath;
-  } expected[] = {{0, "openat", "/w/c/NIGHTLY.BAT", 1},    {1, "pread64", "/w/c/NIGHTLY.BAT", 1},
-                  {4, "openat", "/w/c/ERRLIST.TMP", 1},    {5, "ftruncate", "/w/c/ERRLIST.TMP", 1},
-                  {6, "pwrite64", "/w/c/ERRLIST.TMP", 1},  {7, "pread64", "/w/c/NIGHTLY.BAT", 2},
+  } expected[] = {{0, "openat", "/w/c/NIGHTLY.BAT", 1},   {1, "pread64", "/w/c/NIGHTLY.BAT", 1},
+                  {4, "openat", "/w/c/ERRLIST.TMP", 1},   {5, "ftruncate", "/w/c/ERRLIST.TMP", 1},
+                  {6, "pwrite64", "/w/c/ERRLIST.TMP", 1}, {7, "pread64", "/w/c/NIGHTLY.BAT", 2},
                   {9, "close", "/w/c/NIGHTLY.BAT", 1}};
   for (const auto& e : expected) {
     std::optional<TracedCall> counterpart = linuxCounterpart(operations[e.at], operations, calls);

@@ -17,10 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image.h"
-#include "tests/support/screen_rows.h"
 #include "tests/dos/dosbox_run.h"
 #include "tests/dos/timer_ticks.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_rows.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {
@@ -42,8 +42,8 @@ struct Step {
 
 struct Scenario {
   std::string name;
-  std::vector<std::string> batchLines;         // remarks the list is made from
-  std::map<std::string, std::string> driveC;   // files before the run, '/' between names
+  std::vector<std::string> batchLines;        // remarks the list is made from
+  std::map<std::string, std::string> driveC;  // files before the run, '/' between names
   std::map<std::string, std::string> driveD;
   int startSecond = 3600;
   int reportSecond = 3600 + 2 * 3600 + 14 * 60;
@@ -95,8 +95,8 @@ struct RunResult {
 class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
-    bool haveDos = dosboxInstalled() &&
-                   access((dosProgramDirectory() + "/BKREPORT.COM").c_str(), R_OK) == 0;
+    bool haveDos =
+        dosboxInstalled() && access((dosProgramDirectory() + "/BKREPORT.COM").c_str(), R_OK) == 0;
     if (!haveDos) {
       if (getenv("CI") != nullptr && dosboxInstalled()) FAIL() << "the DOS programs were not built";
       GTEST_SKIP() << "needs dosbox and the DOS build";
@@ -131,7 +131,8 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
     DosboxSession session;
     session.drives = {{'c', dosC_}, {'d', dosD_}};
     session.machine = scenario.machine;
-    if (!scenario.cgaSnowCheck.empty()) session.autoexec.push_back("SET CGASNOWCHK=" + scenario.cgaSnowCheck);
+    if (!scenario.cgaSnowCheck.empty())
+      session.autoexec.push_back("SET CGASNOWCHK=" + scenario.cgaSnowCheck);
     session.autoexec.push_back("LOADSCR START.IMG");
     session.autoexec.push_back("KEYS NIGHTLY");
     DosboxOutcome outcome = runDosbox(session);
@@ -145,13 +146,14 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
     const std::string screen = linuxC_ + "/../" + linuxC_.substr(linuxC_.rfind('/') + 1) + ".img";
     putFile(screen, before);
     support::Variables variables = {{"KESTREL_SCREEN", screen},
-                                {"KESTREL_DRIVE_C", linuxC_},
-                                {"KESTREL_DRIVE_D", linuxD_},
-                                {"TZ", "UTC"},
-                                {"LD_PRELOAD", support::fakeClockLibrary()}};
+                                    {"KESTREL_DRIVE_C", linuxC_},
+                                    {"KESTREL_DRIVE_D", linuxD_},
+                                    {"TZ", "UTC"},
+                                    {"LD_PRELOAD", support::fakeClockLibrary()}};
     if (!scenario.cgaSnowCheck.empty()) variables["CGASNOWCHK"] = scenario.cgaSnowCheck;
     variables["FAKETIME"] = clockAtTicks(ticksAt(scenario.startSecond));
-    support::RunOutcome started = support::runProgram(support::programPath("bkstart"), linuxC_, variables);
+    support::RunOutcome started =
+        support::runProgram(support::programPath("bkstart"), linuxC_, variables);
     for (const Step& step : scenario.between) {
       std::string path = linuxC_ + "/" + step.name;
       if (step.kind == Step::kDelete) {
@@ -161,7 +163,8 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
       }
     }
     variables["FAKETIME"] = clockAtTicks(ticksAt(scenario.reportSecond));
-    support::RunOutcome reported = support::runProgram(support::programPath("bkreport"), linuxC_, variables);
+    support::RunOutcome reported =
+        support::runProgram(support::programPath("bkreport"), linuxC_, variables);
     for (const support::RunOutcome* run : {&started, &reported}) {
       EXPECT_EQ(run->exitStatus, 0);
       EXPECT_EQ(run->output + run->errors, "");
@@ -279,7 +282,7 @@ std::vector<Scenario> scenarios() {
 
   // Half minutes, where the exact rounding of the extended reals decides.
   const std::pair<int, const char*> halfMinutes[] = {
-      {90, " 0 Hours  2 Minutes"},  {150, " 0 Hours  2 Minutes"}, {270, " 0 Hours  4 Minutes"},
+      {90, " 0 Hours  2 Minutes"},   {150, " 0 Hours  2 Minutes"},  {270, " 0 Hours  4 Minutes"},
       {1890, " 0 Hours 31 Minutes"}, {3870, " 1 Hour   5 Minutes"}, {7230, " 2 Hours  1 Minute "},
       {43230, "12 Hours  0 Minutes"}};
   for (const auto& [elapsed, text] : halfMinutes) {
@@ -298,10 +301,10 @@ std::vector<Scenario> scenarios() {
 
   Scenario pathRules;
   pathRules.name = "EveryPathRule";
-  pathRules.batchLines = {"REM BACKUP /b=\"NIGHT.DLG\" /V", "REM BACKUP /B=\"NIGHT.DLG\"",
-                          "REM BACKUP /b=NIGHT.DLG\"",       "REM /b=\"A.DLG\" /b=\"B.DLG\"",
-                          "REM BACKUP /b=\"\"",              "REM BACKUP /b=\"NIGHT.DLG",
-                          "REM BACKUP /b=\"AFTER.DLG\""};
+  pathRules.batchLines = {
+      "REM BACKUP /b=\"NIGHT.DLG\" /V", "REM BACKUP /B=\"NIGHT.DLG\"", "REM BACKUP /b=NIGHT.DLG\"",
+      "REM /b=\"A.DLG\" /b=\"B.DLG\"",  "REM BACKUP /b=\"\"",          "REM BACKUP /b=\"NIGHT.DLG",
+      "REM BACKUP /b=\"AFTER.DLG\""};
   pathRules.driveC = {{"NIGHT.DLG", "x"}, {"A.DLG", ""}};
   pathRules.row20 = kTitle;
   all.push_back(pathRules);
@@ -315,7 +318,9 @@ std::vector<Scenario> scenarios() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PlatformsAgreeTest, ::testing::ValuesIn(scenarios()),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace dos

@@ -31,14 +31,21 @@ std::string overlay(std::string row, int column, const std::string& text) {
   return row;
 }
 
-const std::string kTopLine = "\xC9\xCD\xCD\xCD" "KESTREL Report" + repeated(61, '\xCD') + "\xBB";
+const std::string kTopLine =
+    "\xC9\xCD\xCD\xCD"
+    "KESTREL Report" +
+    repeated(61, '\xCD') + "\xBB";
 const std::string kInnerLine = "\xBA" + repeated(78, ' ') + "\xBA";
 const std::string kBottomLine = "\xC8" + repeated(78, '\xCD') + "\xBC";
 const std::string kBlankRow = repeated(80, ' ');
 
-std::string topRow(const std::string& batchName) { return overlay(kTopLine, 19, " for: " + batchName); }
+std::string topRow(const std::string& batchName) {
+  return overlay(kTopLine, 19, " for: " + batchName);
+}
 std::string bottomRow(const std::string& timeText) { return overlay(kBottomLine, 27, timeText); }
-std::string innerRow(int column, const std::string& text) { return overlay(kInnerLine, column, text); }
+std::string innerRow(int column, const std::string& text) {
+  return overlay(kInnerLine, column, text);
+}
 
 // The screen a batch run leaves behind: every row says which it is.
 ScreenImage numberedScreen(uint8_t rows, uint8_t cursorRow) {
@@ -184,7 +191,8 @@ TEST_F(BkreportTest, VerdictCountsTheLogsThatHoldAMessage) {
       {"EMPTY.CLG\r\nMISSING.CLG\r\n", ""},
       {"ONE.CLG\r\nEMPTY.CLG\r\n", " *WARNING*  1 error log file contains a message."},
       {"one.clg\r\nFULL.DLG\r\nONE.CLG", " *WARNING*  3 error log files contain messages. "},
-      {"FULL.DLG\r\nMISSING.DLG\r\nFULL.DLG\r\n", " *WARNING*  2 error log files contain messages. "},
+      {"FULL.DLG\r\nMISSING.DLG\r\nFULL.DLG\r\n",
+       " *WARNING*  2 error log files contain messages. "},
   };
   for (const auto& c : cases) {
     showScreen(numberedScreen(25, 13));
@@ -195,8 +203,9 @@ TEST_F(BkreportTest, VerdictCountsTheLogsThatHoldAMessage) {
       EXPECT_EQ(rowText(image, 22), kInnerLine);
     } else {
       EXPECT_EQ(rowText(image, 21), innerRow(5, c.firstLine)) << c.entries;
-      EXPECT_EQ(rowText(image, 22),
-                innerRow(6, "Error files are of the form: NIGHTLY.?LG where ? is the drive letter."));
+      EXPECT_EQ(
+          rowText(image, 22),
+          innerRow(6, "Error files are of the form: NIGHTLY.?LG where ? is the drive letter."));
     }
     EXPECT_TRUE(rowHasColours(image, 21, kBoxColours));
     expectCursor(image, 23, 1);
@@ -246,8 +255,8 @@ TEST_F(BkreportTest, BatchNameIsShownUpperCasedAndGivesThePattern) {
     put("ERRLIST.TMP", c.listed + "\r\nX.DLG\r\n");
     ScreenImage image = report(" 36000 \r\n", 36000);
     EXPECT_EQ(rowText(image, 20), topRow(c.shown)) << c.listed;
-    EXPECT_EQ(rowText(image, 22),
-              innerRow(6, "Error files are of the form: " + c.pattern + " where ? is the drive letter."));
+    EXPECT_EQ(rowText(image, 22), innerRow(6, "Error files are of the form: " + c.pattern +
+                                                  " where ? is the drive letter."));
   }
 }
 
@@ -397,8 +406,9 @@ TEST_F(BkreportTest, LongPatternsRunOverTheRightBorder) {
   const std::string stem13 = repeated(13, 'P');  // pattern of 17 characters
   put("ERRLIST.TMP", stem13 + ".BAT\r\nX.DLG\r\n");
   ScreenImage image = report(" 36000 \r\n", 36000);
-  EXPECT_EQ(rowText(image, 22), overlay(kInnerLine, 6, "Error files are of the form: " + stem13 +
-                                                          ".?LG where ? is the drive letter."));
+  EXPECT_EQ(rowText(image, 22), overlay(kInnerLine, 6,
+                                        "Error files are of the form: " + stem13 +
+                                            ".?LG where ? is the drive letter."));
   EXPECT_EQ(rowText(image, 22).back(), '.');
   expectCursor(image, 24, 1);
 }
@@ -407,10 +417,13 @@ TEST_F(BkreportTest, CtrlCEndsTheReportAtItsNextText) {
   put("FULL.DLG", "x");
   put("ERRLIST.TMP", "nightly.BAT\r\nFULL.DLG\r\n");
   put("BATSTART", " 36000 \r\n");
-  support::Variables variables = {{"KESTREL_SCREEN", screenPath_}, {"TZ", "UTC"},
-                         {"LD_PRELOAD", support::fakeClockLibrary()}, {"FAKETIME", clockAt(36000)}};
+  support::Variables variables = {{"KESTREL_SCREEN", screenPath_},
+                                  {"TZ", "UTC"},
+                                  {"LD_PRELOAD", support::fakeClockLibrary()},
+                                  {"FAKETIME", clockAt(36000)}};
   // The beep waits about 0.44 s before the warning is written.
-  support::RunOutcome outcome = support::runInterruptedProgram(support::programPath("bkreport"), directory_, variables, 0.2);
+  support::RunOutcome outcome =
+      support::runInterruptedProgram(support::programPath("bkreport"), directory_, variables, 0.2);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output + outcome.errors, "");
@@ -423,9 +436,12 @@ TEST_F(BkreportTest, CtrlCEndsTheReportAtItsNextText) {
 TEST_F(BkreportTest, WithoutAScreenTheReportIsPrinted) {
   put("ERRLIST.TMP", "nightly.BAT\r\n");
   put("BATSTART", " 36000 \r\n");
-  support::Variables variables = {{"TZ", "UTC"}, {"LD_PRELOAD", support::fakeClockLibrary()},
-                         {"FAKETIME", clockAt(36000 + 300)}, {"LANG", "C.UTF-8"}};
-  support::RunOutcome outcome = support::runProgram(support::programPath("bkreport"), directory_, variables);
+  support::Variables variables = {{"TZ", "UTC"},
+                                  {"LD_PRELOAD", support::fakeClockLibrary()},
+                                  {"FAKETIME", clockAt(36000 + 300)},
+                                  {"LANG", "C.UTF-8"}};
+  support::RunOutcome outcome =
+      support::runProgram(support::programPath("bkreport"), directory_, variables);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.errors, "");
   EXPECT_NE(outcome.output.find("╔═══KESTREL Report for: NIGHTLY.BAT═"), std::string::npos)

@@ -28,14 +28,16 @@ class BkstartTest : public WorkDirectoryTest {
     platform::ScreenImage image = platform::blankScreenImage(25, columns);
     uint8_t row = static_cast<uint8_t>(cursorRow >= 2 ? cursorRow - 2 : 0);
     for (size_t column = 0; column < promptRow.size() && column < columns; ++column) {
-      image.at(row, static_cast<uint8_t>(column)).character = static_cast<uint8_t>(promptRow[column]);
+      image.at(row, static_cast<uint8_t>(column)).character =
+          static_cast<uint8_t>(promptRow[column]);
     }
     image.cursorRow = static_cast<uint8_t>(cursorRow - 1);
     image.cursorColumn = 0;
     showScreen(image);
   }
 
-  support::RunOutcome runBkstart(const std::string& fakeTime = kTenOClock, const support::Variables& extra = {}) {
+  support::RunOutcome runBkstart(const std::string& fakeTime = kTenOClock,
+                                 const support::Variables& extra = {}) {
     return run("bkstart", fakeTime, extra);
   }
 };
@@ -310,11 +312,12 @@ TEST_F(BkstartTest, AFolderOfAnyPathLengthGetsItsWorkFiles) {
 
   const int here = open(".", O_DIRECTORY | O_RDONLY);
   ASSERT_EQ(fchdir(deep), 0);
-  support::RunOutcome outcome = support::runCommand(
-      {support::programPath("bkstart")}, ".",
-      {{"KESTREL_SCREEN", screenPath_}, {"TZ", "UTC"}, {"LD_PRELOAD", support::fakeClockLibrary()},
-       {"FAKETIME", kTenOClock}},
-      10);
+  support::RunOutcome outcome = support::runCommand({support::programPath("bkstart")}, ".",
+                                                    {{"KESTREL_SCREEN", screenPath_},
+                                                     {"TZ", "UTC"},
+                                                     {"LD_PRELOAD", support::fakeClockLibrary()},
+                                                     {"FAKETIME", kTenOClock}},
+                                                    10);
   ASSERT_EQ(fchdir(here), 0);
   close(here);
   EXPECT_EQ(outcome.exitStatus, 0);
@@ -322,7 +325,8 @@ TEST_F(BkstartTest, AFolderOfAnyPathLengthGetsItsWorkFiles) {
     std::string bytes;
     const int fd = openat(deep, name, O_RDONLY);
     char buffer[256];
-    for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;)
+      bytes.append(buffer, got);
     if (fd >= 0) close(fd);
     return bytes;
   };
@@ -333,8 +337,10 @@ TEST_F(BkstartTest, AFolderOfAnyPathLengthGetsItsWorkFiles) {
 
 TEST_F(BkstartTest, NoScreenToReadBackBehavesAsABlankPromptRow) {
   put(".BAT", "a /b=\"FROM.BLANK\"\r\n");
-  support::Variables variables = {{"TZ", "UTC"}, {"LD_PRELOAD", support::fakeClockLibrary()}, {"FAKETIME", kTenOClock}};
-  support::RunOutcome outcome = support::runProgram(support::programPath("bkstart"), directory_, variables);
+  support::Variables variables = {
+      {"TZ", "UTC"}, {"LD_PRELOAD", support::fakeClockLibrary()}, {"FAKETIME", kTenOClock}};
+  support::RunOutcome outcome =
+      support::runProgram(support::programPath("bkstart"), directory_, variables);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output + outcome.errors, "");
   EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);

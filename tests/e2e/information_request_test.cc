@@ -50,7 +50,7 @@ TEST_F(InformationRequestTest, HelpAndVersionAnswerAndTouchNoFile) {
       RunOutcome outcome = runCommand(command, directory_, {{"KESTREL_SCREEN", screenPath_}}, 10);
       EXPECT_EQ(outcome.exitStatus, 0);
       EXPECT_EQ(outcome.output.rfind(start, 0), 0u) << program << " " << c.arguments[0] << "\n"
-                                                     << outcome.output;
+                                                    << outcome.output;
       EXPECT_EQ(outcome.errors, "");
       EXPECT_TRUE(filesInDirectory().empty()) << program << " " << c.arguments[0];
     }
@@ -67,7 +67,8 @@ TEST_F(InformationRequestTest, TheAnswerNamesTheProgramAsItWasStarted) {
 
   for (const char* loader : {"/lib64/ld-linux-x86-64.so.2", "/lib/ld-linux-aarch64.so.1"}) {
     if (access(loader, X_OK) != 0) continue;
-    RunOutcome loaded = runCommand({loader, programPath("bkreport"), "--version"}, directory_, {}, 10);
+    RunOutcome loaded =
+        runCommand({loader, programPath("bkreport"), "--version"}, directory_, {}, 10);
     EXPECT_EQ(loaded.output, "bkreport (KESTREL) " KESTREL_VERSION "\n") << loader;
   }
 }

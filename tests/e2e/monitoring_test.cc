@@ -71,7 +71,8 @@ class MonitoringTest : public WorkDirectoryTest {
     return variables;
   }
   RunOutcome report(const Variables& extra = {}) const {
-    RunOutcome outcome = support::runProgram(programPath("bkreport"), directory_, unattended(extra));
+    RunOutcome outcome =
+        support::runProgram(programPath("bkreport"), directory_, unattended(extra));
     EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
     EXPECT_EQ(outcome.errors, "");
     return outcome;
@@ -125,10 +126,11 @@ TEST_F(MonitoringTest, TheExitStatusCarriesTheVerdictWhenAskedFor) {
 
 TEST_F(MonitoringTest, BkstartAlwaysExitsZeroSoASetEBatchFileGoesOn) {
   put("nightly.bat", "bkstart\n: backup /b=\"FULL.DLG\"\necho the backups ran\n");
-  for (const std::vector<std::string>& command :
-       std::vector<std::vector<std::string>>{{"/bin/sh", "-e", "nightly.bat"}, {programPath("bkstart")}}) {
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"/bin/sh", "-e", "nightly.bat"}, {programPath("bkstart")}}) {
     const RunOutcome outcome = support::runCommand(
-        command, directory_, unattended({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", metrics_}}), 10);
+        command, directory_,
+        unattended({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", metrics_}}), 10);
     EXPECT_EQ(outcome.exitStatus, 0) << command.back();
     if (command.size() > 1) {
       EXPECT_EQ(outcome.output, "the backups ran\n");
@@ -142,7 +144,8 @@ TEST_F(MonitoringTest, ThePlainRowsAreFollowedByTheLogsThatHoldAMessage) {
   put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\nFULL.DLG\r\nd2.dlg\r\nFULL.DLG\r\n");
   const std::string output = report().output;
   EXPECT_NE(output.find("3 error log files contain messages."), std::string::npos) << output;
-  const std::string tail = lineEnded({"FULL.DLG: 17 bytes", "d2.dlg: 1 byte", "FULL.DLG: 17 bytes"});
+  const std::string tail =
+      lineEnded({"FULL.DLG: 17 bytes", "d2.dlg: 1 byte", "FULL.DLG: 17 bytes"});
   ASSERT_GE(output.size(), tail.size());
   EXPECT_EQ(output.substr(output.size() - tail.size()), tail) << output;
   EXPECT_NE(output.find("╝\n" + tail), std::string::npos) << "right under the box: " << output;
@@ -192,13 +195,21 @@ TEST_F(MonitoringTest, EveryWayOfEndingWritesWhatTheReportFound) {
     const char* file;
     std::vector<std::string> samples;
   } cases[] = {
-      {"no start time", false, "weekly.bat\r\nEMPTY.CLG\r\n", "kestrel_weekly.prom",
+      {"no start time",
+       false,
+       "weekly.bat\r\nEMPTY.CLG\r\n",
+       "kestrel_weekly.prom",
        {"kestrel_verdict_reached{batch=\"WEEKLY.BAT\"} 1",
         "kestrel_error_logs_listed{batch=\"WEEKLY.BAT\"} 1"}},
-      {"no list", true, nullptr, "kestrel_unknown.prom",
+      {"no list",
+       true,
+       nullptr,
+       "kestrel_unknown.prom",
        {"kestrel_verdict_reached{batch=\"\"} 0", "kestrel_error_logs_listed{batch=\"\"} 0",
         "kestrel_backup_duration_seconds{batch=\"\"} 754"}},
-      {"ended during the scan", true, "d:\\jobs.d\\r\x82sum\x82.bat\r\nFULL.DLG\r\n\r\nEMPTY.CLG\r\n",
+      {"ended during the scan",
+       true,
+       "d:\\jobs.d\\r\x82sum\x82.bat\r\nFULL.DLG\r\n\r\nEMPTY.CLG\r\n",
        "kestrel_d__jobs.prom",
        {"kestrel_verdict_reached{batch=\"D:\\\\JOBS.D\\\\R\xC3\x89SUM\xC3\x89.BAT\"} 0",
         "kestrel_error_logs_listed{batch=\"D:\\\\JOBS.D\\\\R\xC3\x89SUM\xC3\x89.BAT\"} 2",
@@ -234,15 +245,18 @@ TEST_F(MonitoringTest, MetricsThatCannotBeWrittenChangeNothingOfTheReport) {
 }
 
 TEST_F(MonitoringTest, PromtoolAcceptsTheMetricsFile) {
-  if (!installed(kPromtool)) GTEST_SKIP() << kPromtool << " is not installed (Debian package prometheus)";
+  if (!installed(kPromtool))
+    GTEST_SKIP() << kPromtool << " is not installed (Debian package prometheus)";
   put("ERRLIST.TMP", "say \"hi\".bat\r\nFULL.DLG\r\n");
   report({{"KESTREL_METRICS_DIR", metrics_}});
   std::filesystem::remove(path("ERRLIST.TMP"));
   report({{"KESTREL_METRICS_DIR", metrics_}});
-  ASSERT_EQ(metricsEntries(), (std::set<std::string>{"kestrel_say__hi_.prom", "kestrel_unknown.prom"}));
+  ASSERT_EQ(metricsEntries(),
+            (std::set<std::string>{"kestrel_say__hi_.prom", "kestrel_unknown.prom"}));
   for (const std::string& name : metricsEntries()) {
     const RunOutcome check = support::runCommand(
-        {"/bin/sh", "-c", std::string(kPromtool) + " check metrics < '" + metrics_ + "/" + name + "'"},
+        {"/bin/sh", "-c",
+         std::string(kPromtool) + " check metrics < '" + metrics_ + "/" + name + "'"},
         directory_, {{"PATH", "/usr/bin:/bin"}}, 30);
     EXPECT_EQ(check.exitStatus, 0) << name << ": " << check.output << check.errors;
     EXPECT_EQ(check.output + check.errors, "") << name;
@@ -250,7 +264,8 @@ TEST_F(MonitoringTest, PromtoolAcceptsTheMetricsFile) {
 }
 
 TEST_F(MonitoringTest, ChronicPrintsTheReportWhenALogHoldsAMessage) {
-  if (!installed(kChronic)) GTEST_SKIP() << kChronic << " is not installed (Debian package moreutils)";
+  if (!installed(kChronic))
+    GTEST_SKIP() << kChronic << " is not installed (Debian package moreutils)";
   const struct {
     const char* list;
     const char* asked;
@@ -271,7 +286,8 @@ TEST_F(MonitoringTest, ChronicPrintsTheReportWhenALogHoldsAMessage) {
     EXPECT_EQ(outcome.exitStatus, c.status);
     if (c.printed) {
       EXPECT_NE(outcome.output.find("*WARNING*  1 error log file contains a message."),
-                std::string::npos) << outcome.output;
+                std::string::npos)
+          << outcome.output;
       EXPECT_NE(outcome.output.find("FULL.DLG: 17 bytes\n"), std::string::npos) << outcome.output;
     } else {
       EXPECT_EQ(outcome.output + outcome.errors, "");

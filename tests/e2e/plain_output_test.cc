@@ -65,8 +65,8 @@ TerminalRun runOnTerminal(const std::vector<std::string>& command, const std::st
   const std::string terminal = ptsname(master);
   const pid_t child = fork();
   if (child == 0) becomeProgramOn(terminal, command, directory, variables, outputFile);
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(kTimeLimitMilliseconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeLimitMilliseconds);
   // Until the program's end closes the terminal's far end.
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd wanted{master, POLLIN, 0};
@@ -108,8 +108,7 @@ class PlainOutputTest : public ::testing::Test {
   }
 
   Variables variables(const std::string& terminalType) {
-    Variables all{{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"},
-                  {"KESTREL_DRIVE_C", directory_}};
+    Variables all{{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"KESTREL_DRIVE_C", directory_}};
     if (!terminalType.empty()) all["TERM"] = terminalType;
     return all;
   }
@@ -164,9 +163,9 @@ TEST_F(PlainOutputTest, OutputToAFileGetsTheReportAndTheTerminalNothing) {
 TEST_F(PlainOutputTest, TheBeepIsWaitedForOnlyWhereItIsHeard) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   const std::string trace = directory_ + "/sleeps";
-  const std::vector<std::string> traced = {"/usr/bin/strace", "-f", "-qq", "-e",
-                                           "trace=clock_nanosleep,nanosleep", "-o", trace,
-                                           programPath("bkreport")};
+  const std::vector<std::string> traced = {
+      "/usr/bin/strace",      "-f", "-qq", "-e", "trace=clock_nanosleep,nanosleep", "-o", trace,
+      programPath("bkreport")};
   const struct {
     const char* terminalType;
     const char* outputFile;  // empty: the terminal

@@ -15,9 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temporary_directory.h"
-
 #include "tests/support/program_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace e2e {
@@ -137,10 +136,10 @@ class TerminalRunTest : public ::testing::Test {
   void startShell(int rows = 25, int columns = 80) {
     put("shell-profile", "PS1='C:\\>'\n");
     std::string path = support::programDirectory() + ":" + directory_ + ":/usr/bin:/bin";
-    std::string command = "new-session -d -x " + std::to_string(columns) + " -y " +
-                          std::to_string(rows) + " -c '" + directory_ +
-                          "' \"env -u KESTREL_SCREEN PATH=" + path + " LANG=C.UTF-8 HOME=" +
-                          directory_ + " ENV=" + directory_ + "/shell-profile sh -i\"";
+    std::string command =
+        "new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c '" +
+        directory_ + "' \"env -u KESTREL_SCREEN PATH=" + path + " LANG=C.UTF-8 HOME=" + directory_ +
+        " ENV=" + directory_ + "/shell-profile sh -i\"";
     tmux(command);
     tmux("set -g monitor-bell on");
     ASSERT_TRUE(waitFor([&] { return capture(false).find("C:\\>") != std::string::npos; }));
@@ -162,8 +161,7 @@ class TerminalRunTest : public ::testing::Test {
   // Types the batch name and waits for the prompt after the report.
   void runNightly() {
     tmux("send-keys -t 0 nightly Enter");
-    ASSERT_TRUE(
-        waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
+    ASSERT_TRUE(waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
     // The shell's next prompt stands alone on a row of its own.
     ASSERT_TRUE(waitFor([&] {
       for (const std::string& row : rowsOf(capture(false))) {
@@ -272,7 +270,8 @@ std::string shownPart(const std::string& row, int count) {
 std::vector<Cell> pensAtRowEnds(const std::string& capture) {
   std::vector<Cell> pens;
   std::string withMark;
-  for (const char byte : capture) withMark += byte == '\n' ? std::string("|\n") : std::string(1, byte);
+  for (const char byte : capture)
+    withMark += byte == '\n' ? std::string("|\n") : std::string(1, byte);
   for (const Row& row : parseCapture(withMark)) {
     if (!row.empty()) pens.push_back(row.back());
   }
@@ -300,8 +299,7 @@ TEST_P(PaneSizeTest, TheBoxStandsOnThePanesBottomRowsButTwo) {
       "╔═══KESTREL Report for: NIGHTLY.BAT" + repeated(44, "═") + "╗",
       "║    *WARNING*  1 error log file contains a message." + std::string(27, ' ') + "║",
       "║    Error files are of the form: NIGHTLY.?LG where ? is the drive letter.     ║",
-      "╚" + repeated(25, "═") + "Total backup time:  0 Hours  0 Minutes" + repeated(15, "═") +
-          "╝",
+      "╚" + repeated(25, "═") + "Total backup time:  0 Hours  0 Minutes" + repeated(15, "═") + "╝",
   };
   const int top = pane.rows - 6;
   for (int row = 0; row < 4; ++row) {
@@ -324,13 +322,13 @@ TEST_P(PaneSizeTest, TheBoxStandsOnThePanesBottomRowsButTwo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PaneSizeTest,
-    ::testing::Values(PaneSize{24, 80, false}, PaneSize{24, 80, true}, PaneSize{20, 60, false},
-                      PaneSize{20, 60, true}, PaneSize{12, 80, false}, PaneSize{12, 80, true},
-                      PaneSize{30, 100, false}, PaneSize{30, 100, true}, PaneSize{50, 132, false},
-                      PaneSize{50, 132, true}),
-    nameOf);
+INSTANTIATE_TEST_SUITE_P(Sizes, PaneSizeTest,
+                         ::testing::Values(PaneSize{24, 80, false}, PaneSize{24, 80, true},
+                                           PaneSize{20, 60, false}, PaneSize{20, 60, true},
+                                           PaneSize{12, 80, false}, PaneSize{12, 80, true},
+                                           PaneSize{30, 100, false}, PaneSize{30, 100, true},
+                                           PaneSize{50, 132, false}, PaneSize{50, 132, true}),
+                         nameOf);
 
 // However a person starts the batch file from an everyday bash prompt, the report is
 // about that batch file and not the one an earlier run left in the folder, and the next
@@ -358,8 +356,11 @@ class EverydayStartTest : public TerminalRunTest,
     gethostname(host, sizeof host - 1);
     const std::string shortHost = std::string(host).substr(0, std::string(host).find('.'));
     const std::pair<std::string, std::string> escapes[] = {
-        {"\\u", user != nullptr ? user->pw_name : ""}, {"\\h", shortHost}, {"\\w", "~"},
-        {"\\$", geteuid() == 0 ? "#" : "$"}, {"\\\\", "\\"}};
+        {"\\u", user != nullptr ? user->pw_name : ""},
+        {"\\h", shortHost},
+        {"\\w", "~"},
+        {"\\$", geteuid() == 0 ? "#" : "$"},
+        {"\\\\", "\\"}};
     for (const auto& [escape, meaning] : escapes) {
       for (size_t at; (at = shown.find(escape)) != std::string::npos;) {
         shown.replace(at, escape.size(), meaning);
@@ -373,8 +374,8 @@ class EverydayStartTest : public TerminalRunTest,
     server_ = "kestrel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++starts_);
     std::string path = support::programDirectory() + ":" + directory_ + ":/usr/bin:/bin";
     put("bashrc", "PS1='" + GetParam().ps1 + "'\n");
-    tmux("new-session -d -x 80 -y 25 -c '" + directory_ + "' \"env -u KESTREL_SCREEN PATH=" +
-         path + " LANG=C.UTF-8 HOME=" + directory_ + " bash --noprofile --rcfile " + directory_ +
+    tmux("new-session -d -x 80 -y 25 -c '" + directory_ + "' \"env -u KESTREL_SCREEN PATH=" + path +
+         " LANG=C.UTF-8 HOME=" + directory_ + " bash --noprofile --rcfile " + directory_ +
          "/bashrc -i\"");
     ASSERT_TRUE(waitFor([&] { return lastRow() == shownPrompt(); })) << capture(false);
   }
@@ -431,8 +432,7 @@ TEST_P(EverydayStartTest, TheReportIsAboutTheBatchFileThatRanAndStaysWhole) {
     unlink((directory_ + "/BATCH-ENDED").c_str());
     startBash();
     tmux("send-keys -t 0 '" + start.typed + "' Enter");
-    ASSERT_TRUE(
-        waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
+    ASSERT_TRUE(waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
     ASSERT_TRUE(waitFor([&] { return lastRow() == shownPrompt(); })) << capture(false);
 
     EXPECT_EQ(contents("ERRLIST.TMP"),
@@ -455,12 +455,13 @@ TEST_P(EverydayStartTest, TheReportIsAboutTheBatchFileThatRanAndStaysWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, EverydayStartTest,
-    ::testing::Values(EverydayPrompt{"bash's default", "\\u@\\h:\\w\\$ "},
-                      EverydayPrompt{"$", "$ "}, EverydayPrompt{"C:\\>", "C:\\\\>"},
-                      EverydayPrompt{">", "> "}, EverydayPrompt{"\\w>", "\\w> "}),
-    everydayPromptName);
+INSTANTIATE_TEST_SUITE_P(Prompts, EverydayStartTest,
+                         ::testing::Values(EverydayPrompt{"bash's default", "\\u@\\h:\\w\\$ "},
+                                           EverydayPrompt{"$", "$ "},
+                                           EverydayPrompt{"C:\\>", "C:\\\\>"},
+                                           EverydayPrompt{">", "> "},
+                                           EverydayPrompt{"\\w>", "\\w> "}),
+                         everydayPromptName);
 
 }  // namespace
 }  // namespace e2e

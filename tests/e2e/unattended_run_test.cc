@@ -34,7 +34,8 @@ class UnattendedRunTest : public WorkDirectoryTest {
   // A batch file in the work directory naming A.LOG and B.LOG, `lead` run first. The
   // backups are the shell's do-nothing command.
   void putBatchFile(const std::string& name, const std::string& lead = "") {
-    put(name, "#!/bin/sh\n" + lead + "bkstart\n: backup /b=\"A.LOG\"\n: backup /b=\"B.LOG\"\nbkreport\n");
+    put(name,
+        "#!/bin/sh\n" + lead + "bkstart\n: backup /b=\"A.LOG\"\n: backup /b=\"B.LOG\"\nbkreport\n");
     ASSERT_EQ(chmod(path(name).c_str(), 0755), 0);
   }
 
@@ -59,9 +60,7 @@ class UnattendedRunTest : public WorkDirectoryTest {
 
 const char kWarning[] = " 1 error log file contains a message.";
 
-std::string listOf(const std::string& batchName) {
-  return batchName + "\r\nA.LOG\r\nB.LOG\r\n";
-}
+std::string listOf(const std::string& batchName) { return batchName + "\r\nA.LOG\r\nB.LOG\r\n"; }
 
 bool installed(const std::string& program) { return access(program.c_str(), X_OK) == 0; }
 
@@ -70,7 +69,7 @@ std::string baseName(const std::string& path) { return path.substr(path.rfind('/
 TEST_F(UnattendedRunTest, EveryShellRunningTheScriptNamesTheBatchFile) {
   putBatchFile("nightly.bat");
   const std::vector<std::vector<std::string>> shells = {
-      {"/bin/sh"}, {"/bin/bash"}, {"/bin/dash"}, {"/bin/rbash"}, {"/bin/zsh"},
+      {"/bin/sh"},  {"/bin/bash"}, {"/bin/dash"},          {"/bin/rbash"},          {"/bin/zsh"},
       {"/bin/ksh"}, {"/bin/mksh"}, {"/bin/busybox", "sh"}, {"/bin/busybox", "ash"},
   };
   int tried = 0;
@@ -149,7 +148,8 @@ TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven)
 // A script the shell reads from a pipe is never read by bkstart: every line of it is the
 // shell's, so the backups and the report all run.
 TEST_F(UnattendedRunTest, AScriptReadFromAPipeRunsWhole) {
-  put("nightly.bat", "bkstart\ntouch BACKUP-RAN\n: backup /b=\"B.LOG\"\nbkreport\ntouch BATCH-ENDED\n");
+  put("nightly.bat",
+      "bkstart\ntouch BACKUP-RAN\n: backup /b=\"B.LOG\"\nbkreport\ntouch BATCH-ENDED\n");
   const std::vector<std::string> commands[] = {
       {"/bin/sh", "-c", "cat nightly.bat | /bin/bash /dev/stdin"},
       {"/bin/bash", "-c", "/bin/bash <(cat nightly.bat)"},
@@ -197,10 +197,12 @@ TEST_F(UnattendedRunTest, AParentThatIsNoShellChangesNothing) {
 // drops to 65534 with setresuid and execs it: no account is made). Another user's
 // shell is never read, so nothing is listed.
 TEST_F(UnattendedRunTest, AnotherUsersShellIsNotRead) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run bkstart as another user under a shell of root";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root, to run bkstart as another user under a shell of root";
   if (!installed("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv (util-linux)";
-  put("nightly.bat", "setpriv --reuid=65534 --regid=65534 --clear-groups bkstart\n"
-                     ": backup /b=\"A.LOG\"\n");
+  put("nightly.bat",
+      "setpriv --reuid=65534 --regid=65534 --clear-groups bkstart\n"
+      ": backup /b=\"A.LOG\"\n");
   ASSERT_EQ(chmod(directory_.c_str(), 0777), 0);  // where nobody may write the stamp
   const Variables variables = {{"PATH", programDirectory() + ":/usr/bin:/bin"}, {"TZ", "UTC"}};
   RunOutcome outcome = runCommand({"/bin/sh", "nightly.bat"}, directory_, variables, 10);

@@ -53,7 +53,7 @@ platform::ScreenImage WorkDirectoryTest::screen() const {
 }
 
 support::RunOutcome WorkDirectoryTest::run(const std::string& program, const std::string& fakeTime,
-                                  const support::Variables& extra) const {
+                                           const support::Variables& extra) const {
   support::Variables variables = {
       {"KESTREL_SCREEN", screenPath_},
       {"TZ", "UTC"},
@@ -61,7 +61,8 @@ support::RunOutcome WorkDirectoryTest::run(const std::string& program, const std
       {"FAKETIME", fakeTime},
   };
   for (const auto& [name, value] : extra) variables[name] = value;
-  support::RunOutcome outcome = support::runProgram(support::programPath(program), directory_, variables);
+  support::RunOutcome outcome =
+      support::runProgram(support::programPath(program), directory_, variables);
   EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output, "");

@@ -31,7 +31,7 @@ class WorkDirectoryTest : public ::testing::Test {
   // Runs a program on the screen image at the given local (UTC) time, and checks that
   // it ended by itself with status 0 and printed nothing.
   support::RunOutcome run(const std::string& program, const std::string& fakeTime = kTenOClock,
-                 const support::Variables& extra = {}) const;
+                          const support::Variables& extra = {}) const;
 
   std::string directory_;
   std::string screenDirectory_;

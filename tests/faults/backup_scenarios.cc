@@ -29,7 +29,8 @@ const BackupScenario& failingLogsRun() {
       "backup /b=\"C:\\LOGS\"\r\nbackup /b=\"\"\r\nbackup /b=\"Q:\\NIGHTLY.QLG\"\r\nbkreport\r\n",
       {{"LOGS/NIGHTLY.CLG", "x"}},
       {"D"},
-      {"nightly.BAT", "C:\\LOGS\\NIGHTLY.CLG", "C:\\MISSING.CLG", "C:\\LOGS", "", "Q:\\NIGHTLY.QLG"},
+      {"nightly.BAT", "C:\\LOGS\\NIGHTLY.CLG", "C:\\MISSING.CLG", "C:\\LOGS", "",
+       "Q:\\NIGHTLY.QLG"},
   };
   return scenario;
 }

@@ -20,8 +20,8 @@ struct BackupScenario {
   std::vector<std::string> list;
 };
 
-const BackupScenario& demonstrationRun();   // two logs, one holding a message
-const BackupScenario& failingLogsRun();     // a log of every kind that fails
+const BackupScenario& demonstrationRun();  // two logs, one holding a message
+const BackupScenario& failingLogsRun();    // a log of every kind that fails
 
 extern const char kOldStamp[];
 extern const char kOldList[];

@@ -64,8 +64,8 @@ TEST(BlockCallsTest, TheBatchFileIsReadAndTheListWrittenInBlocksOf128Bytes) {
   showNightlyPrompt(box);
   const std::string fitting = std::string(122, 'F') + ".LOG";  // with CR LF: 128 bytes
   const std::string longer = std::string(123, 'L') + ".LOG";
-  box.put("nightly.bat", "bkstart\r\nrem " + std::string(300, 'x') + "\r\nbackup /b=\"" +
-                             fitting + "\"\r\nbackup /b=\"" + longer + "\"\r\nbkreport\r\n");
+  box.put("nightly.bat", "bkstart\r\nrem " + std::string(300, 'x') + "\r\nbackup /b=\"" + fitting +
+                             "\"\r\nbackup /b=\"" + longer + "\"\r\nbkreport\r\n");
   const std::string transcript = box.root() + "/strace.txt";
   support::RunOutcome run = support::runCommand(
       {kStrace, "-f", "-o", transcript, "-e", "trace=openat,read,pread64,write,pwrite64",

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
-#include "tests/faults/sandbox.h"
 #include "tests/faults/report_outcome.h"
+#include "tests/faults/sandbox.h"
 #include "tests/faults/work_file_rules.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {

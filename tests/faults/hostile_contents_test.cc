@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"
 #include "tests/faults/parallel_map.h"
 #include "tests/faults/work_file_rules.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {
@@ -71,7 +71,8 @@ std::vector<HostileCase> contentCases() {
        both(put("BATSTART", garbage(4096, "")), put("ERRLIST.TMP", garbage(4096, ""))),
        listIs(kWholeList)},
       {"bkstart: work files of 1Ah bytes", "bkstart",
-       both(put("BATSTART", std::string(100, '\x1A')), put("ERRLIST.TMP", std::string(100, '\x1A'))),
+       both(put("BATSTART", std::string(100, '\x1A')),
+            put("ERRLIST.TMP", std::string(100, '\x1A'))),
        listIs(kWholeList)},
       {"bkstart: a batch file of garbage without /", "bkstart",
        put("nightly.bat", garbage(65536, "/\x1A")), listIs(kName)},
@@ -102,7 +103,9 @@ std::vector<HostileCase> contentCases() {
       {"bkreport: a list that starts with 1Ah", "bkreport", put("ERRLIST.TMP", "\x1A" + kWholeList),
        reportIs(Report::kBareBox)},
       {"bkreport: 1Ah ends the list", "bkreport",
-       put("ERRLIST.TMP", kName + "\x1A" "C:\\LOGS\\NIGHTLY.CLG\r\n"), reportIs(Report::kAllEmpty)},
+       put("ERRLIST.TMP", kName + "\x1A"
+                                  "C:\\LOGS\\NIGHTLY.CLG\r\n"),
+       reportIs(Report::kAllEmpty)},
       {"bkreport: a list of garbage after its name", "bkreport",
        put("ERRLIST.TMP", kName + garbage(4096, "\r\x1A") + "\x1A"), reportIs(Report::kAllEmpty)},
       {"bkreport: a batch name of 32750 bytes", "bkreport",
@@ -124,8 +127,8 @@ std::vector<HostileCase> contentCases() {
 TEST(HostileContentsTest, EachInputGivesWhatTheReadingRulesMakeOfIt) {
   if (support::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   const std::vector<HostileCase> cases = contentCases();
-  const std::vector<std::string> faults = parallelMap<std::string>(
-      cases.size(), [&](size_t at) { return hostileFault(cases[at]); });
+  const std::vector<std::string> faults =
+      parallelMap<std::string>(cases.size(), [&](size_t at) { return hostileFault(cases[at]); });
   for (size_t at = 0; at < cases.size(); ++at) EXPECT_EQ(faults[at], "") << cases[at].what;
 }
 
@@ -136,7 +139,7 @@ TEST(HostileContentsTest, AListOfAMillionMissingLogsIsScannedToItsEnd) {
   list.reserve(kName.size() + 7 * 1000000);
   for (int i = 0; i < 1000000; ++i) list += "M.DLG\r\n";
   HostileCase c = {"bkreport: a million missing logs", "bkreport", put("ERRLIST.TMP", list),
-                   reportIs(Report::kAllEmpty), true, 60};
+                   reportIs(Report::kAllEmpty),        true,       60};
   EXPECT_EQ(hostileFault(c), "");
 }
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"
-#include "tests/faults/parallel_map.h"
 #include "tests/faults/odd_files.h"
+#include "tests/faults/parallel_map.h"
 #include "tests/faults/work_file_rules.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {

@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {
@@ -30,7 +30,8 @@ std::string changeOutside(const Snapshot& before, const Snapshot& after,
 std::string printable(const std::string& bytes) {
   std::string shown;
   for (unsigned char c : bytes.substr(0, 200)) {
-    shown += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+    shown +=
+        (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
   }
   return shown;
 }
@@ -85,8 +86,10 @@ std::string hostileFault(const HostileCase& c) {
       support::runProgram(support::programPath(c.program), box.work(), variables, c.timeLimit);
   if (!run.exited) return run.timedOut ? "hung" : "killed by a signal";
   if (run.exitStatus != 0) return "exit status " + std::to_string(run.exitStatus);
-  if (!run.output.empty() || !run.errors.empty()) return "printed " + printable(run.output + run.errors);
-  const std::string stray = changeOutside(before, box.snapshot(), c.program == "bkstart" ? "/w/" : "/s/");
+  if (!run.output.empty() || !run.errors.empty())
+    return "printed " + printable(run.output + run.errors);
+  const std::string stray =
+      changeOutside(before, box.snapshot(), c.program == "bkstart" ? "/w/" : "/s/");
   if (!stray.empty()) return stray;
   return outcomeFault(box, c.expected, screen, before);
 }

@@ -20,7 +20,7 @@ struct Expected {
 };
 
 Expected listIs(const std::string& bytes);
-Expected noList();  // a run that could not complete its list leaves none
+Expected noList();         // a run that could not complete its list leaves none
 Expected listEntryKept();  // whatever stood under the list's name is still there
 Expected reportIs(Report report, const std::string& text = "");
 

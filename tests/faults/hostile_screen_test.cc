@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image.h"
-#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"
-#include "tests/faults/parallel_map.h"
 #include "tests/faults/odd_files.h"
+#include "tests/faults/parallel_map.h"
 #include "tests/faults/work_file_rules.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {
@@ -42,9 +42,7 @@ std::string withHeaderByte(std::string bytes, size_t at, char value) {
 }
 
 std::function<void(const Sandbox&)> screenOf(const std::string& bytes) {
-  return [=](const Sandbox& box) {
-    std::ofstream(box.screenPath(), std::ios::binary) << bytes;
-  };
+  return [=](const Sandbox& box) { std::ofstream(box.screenPath(), std::ios::binary) << bytes; };
 }
 
 std::function<void(const Sandbox&)> screenIs(Special kind) {
@@ -92,8 +90,8 @@ TEST(HostileScreenTest, DamagedImagesAreBlankAndSoundOnesOfAnySizeWork) {
                      listIs(c.damaged ? kOldList : kWholeList)});
     cases.push_back({std::string("bkreport: ") + c.what, "bkreport", c.spoil, reportIs(c.report)});
   }
-  const std::vector<std::string> faults = parallelMap<std::string>(
-      cases.size(), [&](size_t at) { return hostileFault(cases[at]); });
+  const std::vector<std::string> faults =
+      parallelMap<std::string>(cases.size(), [&](size_t at) { return hostileFault(cases[at]); });
   for (size_t at = 0; at < cases.size(); ++at) EXPECT_EQ(faults[at], "") << cases[at].what;
 }
 

@@ -7,8 +7,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <termios.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/sandbox.h"
 #include "tests/faults/spawned_program.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {
@@ -70,8 +70,8 @@ TEST_P(HostileTerminalTest, ATerminalThatNeverAnswersDoesNotHoldTheProgram) {
   prepareForBkreport(box, demonstrationRun());
   support::Variables variables = box.variables(false);
   variables["TERM"] = "xterm";
-  const pid_t child = startProgram(support::programPath(GetParam()), box.work(), variables,
-                                   terminal.slave());
+  const pid_t child =
+      startProgram(support::programPath(GetParam()), box.work(), variables, terminal.slave());
   ASSERT_GT(child, 0);
   bool timedOut = false;
   const int status = awaitProgram(child, 20, &timedOut);
@@ -96,8 +96,8 @@ TEST_P(SignalDuringCursorQueryTest, TheTerminalKeepsItsMode) {
   prepareForBkreport(box, demonstrationRun());
   support::Variables variables = box.variables(false);
   variables["TERM"] = "xterm";
-  const pid_t child = startProgram(support::programPath("bkreport"), box.work(), variables,
-                                   terminal.slave());
+  const pid_t child =
+      startProgram(support::programPath("bkreport"), box.work(), variables, terminal.slave());
   ASSERT_GT(child, 0);
   ASSERT_TRUE(terminal.awaitOutput("\x1b[6n", 10)) << "no cursor query";
   ASSERT_EQ(kill(child, GetParam()), 0);
@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCursorQueryTest,
 TEST(NoTerminalTest, TheReportIsPlainTextWhateverTheBatchNameHolds) {
   Sandbox box;
   prepareForBkreport(box, demonstrationRun());
-  box.put("ERRLIST.TMP", "\x1b[2J\x1b]0;title\x07\x9b" "31m\x90night.BAT\r\n");
+  box.put("ERRLIST.TMP",
+          "\x1b[2J\x1b]0;title\x07\x9b"
+          "31m\x90night.BAT\r\n");
   const support::RunOutcome run =
       support::runProgram(support::programPath("bkreport"), box.work(), box.variables(false));
   ASSERT_TRUE(run.exited);

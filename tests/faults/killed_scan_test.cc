@@ -59,7 +59,8 @@ TEST(KilledScanTest, AListCutByKillHoldsWholeLinesAndAtMostOnePartOfTheNext) {
   EXPECT_LT(list.size(), full.size());
   EXPECT_GE(list.size(), full.size() / 10);
   EXPECT_TRUE(isListPrefixAtWrite(list, lines))
-      << "cut at byte " << list.size() << ": ..." << list.substr(list.size() > 40 ? list.size() - 40 : 0);
+      << "cut at byte " << list.size() << ": ..."
+      << list.substr(list.size() > 40 ? list.size() - 40 : 0);
   EXPECT_TRUE(isStampPrefix(box.contents("BATSTART").value_or("x")));
 }
 

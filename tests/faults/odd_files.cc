@@ -22,13 +22,20 @@ void bindSocket(const std::string& path) {
 
 const char* nameOf(Special kind) {
   switch (kind) {
-    case Special::kDirectory: return "a directory";
-    case Special::kFifo: return "a FIFO";
-    case Special::kSocket: return "a socket";
-    case Special::kDevZero: return "/dev/zero";
-    case Special::kDevTty: return "/dev/tty";
-    case Special::kDangling: return "a dangling link";
-    case Special::kLoop: return "a looping link";
+    case Special::kDirectory:
+      return "a directory";
+    case Special::kFifo:
+      return "a FIFO";
+    case Special::kSocket:
+      return "a socket";
+    case Special::kDevZero:
+      return "/dev/zero";
+    case Special::kDevTty:
+      return "/dev/tty";
+    case Special::kDangling:
+      return "a dangling link";
+    case Special::kLoop:
+      return "a looping link";
   }
   return "?";
 }
@@ -36,13 +43,27 @@ const char* nameOf(Special kind) {
 void makeSpecial(const Sandbox& box, const std::string& name, Special kind) {
   const std::string path = box.path(name);
   switch (kind) {
-    case Special::kDirectory: mkdir(path.c_str(), 0755); break;
-    case Special::kFifo: mkfifo(path.c_str(), 0644); break;
-    case Special::kSocket: bindSocket(path); break;
-    case Special::kDevZero: symlink("/dev/zero", path.c_str()); break;
-    case Special::kDevTty: symlink("/dev/tty", path.c_str()); break;
-    case Special::kDangling: symlink((box.sibling() + "/target").c_str(), path.c_str()); break;
-    case Special::kLoop: symlink(name.c_str(), path.c_str()); break;
+    case Special::kDirectory:
+      mkdir(path.c_str(), 0755);
+      break;
+    case Special::kFifo:
+      mkfifo(path.c_str(), 0644);
+      break;
+    case Special::kSocket:
+      bindSocket(path);
+      break;
+    case Special::kDevZero:
+      symlink("/dev/zero", path.c_str());
+      break;
+    case Special::kDevTty:
+      symlink("/dev/tty", path.c_str());
+      break;
+    case Special::kDangling:
+      symlink((box.sibling() + "/target").c_str(), path.c_str());
+      break;
+    case Special::kLoop:
+      symlink(name.c_str(), path.c_str());
+      break;
   }
 }
 

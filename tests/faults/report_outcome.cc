@@ -30,11 +30,16 @@ bool screenHolds(const std::optional<std::string>& image, const std::string& tex
 
 const char* nameOf(Report report) {
   switch (report) {
-    case Report::kUntouched: return "nothing drawn";
-    case Report::kBareBox: return "box without batch name";
-    case Report::kNoVerdict: return "batch name, no verdict";
-    case Report::kAllEmpty: return "all logs empty";
-    case Report::kWarning: return "warning";
+    case Report::kUntouched:
+      return "nothing drawn";
+    case Report::kBareBox:
+      return "box without batch name";
+    case Report::kNoVerdict:
+      return "batch name, no verdict";
+    case Report::kAllEmpty:
+      return "all logs empty";
+    case Report::kWarning:
+      return "warning";
   }
   return "?";
 }

@@ -9,11 +9,11 @@ namespace faults {
 
 // How far bkreport got, as the screen shows it.
 enum class Report {
-  kUntouched,   // ended before drawing
-  kBareBox,     // the box with title and time, no batch name
-  kNoVerdict,   // the batch name shown, then the run ended
-  kAllEmpty,    // the verdict that no log holds a message
-  kWarning,     // the verdict that some log holds one
+  kUntouched,  // ended before drawing
+  kBareBox,    // the box with title and time, no batch name
+  kNoVerdict,  // the batch name shown, then the run ended
+  kAllEmpty,   // the verdict that no log holds a message
+  kWarning,    // the verdict that some log holds one
 };
 
 const char* nameOf(Report report);

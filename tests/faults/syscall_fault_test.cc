@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_run.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/parallel_map.h"
 #include "tests/faults/sandbox.h"
 #include "tests/faults/syscall_points.h"
 #include "tests/faults/work_file_rules.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {
@@ -123,9 +123,9 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
     Sandbox box;
     p.prepare(box, *p.scenario);
     const std::string transcript = box.root() + "/strace.txt";
-    support::RunOutcome run = support::runCommand(
-        {kStrace, "-f", "-o", transcript, support::programPath(p.program)}, box.work(),
-        box.variables(), 20);
+    support::RunOutcome run =
+        support::runCommand({kStrace, "-f", "-o", transcript, support::programPath(p.program)},
+                            box.work(), box.variables(), 20);
     EXPECT_EQ(runFault(run), "");
     *drawn = box.contents("../s/screen.img").value_or("");
     return callsAfter(fileContents(transcript).value_or(""), kProgramStart);
@@ -136,8 +136,8 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
     Sandbox box;
     p.prepare(box, *p.scenario);
     const Snapshot before = box.snapshot();
-    support::RunOutcome run = support::runCommand(injectingCommand(point, support::programPath(p.program)),
-                                          box.work(), box.variables(), 20);
+    support::RunOutcome run = support::runCommand(
+        injectingCommand(point, support::programPath(p.program)), box.work(), box.variables(), 20);
     std::string fault = runFault(run);
     if (!fault.empty()) return {"", fault};
     return p.program == "bkstart" ? judgeBkstart(box, *p.scenario, before, point)
@@ -150,8 +150,8 @@ TEST_P(SyscallFaultTest, EveryFailingCallEndsQuietlyWithTheFilesAsTheRulesLeaveT
   const std::vector<SyscallCall> calls = record(&drawn);
   ASSERT_FALSE(calls.empty()) << "the recorded run has no calls after its start";
   const std::vector<InjectionPoint> points = injectionPoints(calls);
-  const std::vector<Injected> results = parallelMap<Injected>(
-      points.size(), [&](size_t at) { return inject(points[at], drawn); });
+  const std::vector<Injected> results =
+      parallelMap<Injected>(points.size(), [&](size_t at) { return inject(points[at], drawn); });
 
   std::map<std::string, int> table;
   for (size_t at = 0; at < points.size(); ++at) {
@@ -169,7 +169,8 @@ TEST_P(SyscallFaultTest, EveryFailingCallEndsQuietlyWithTheFilesAsTheRulesLeaveT
 INSTANTIATE_TEST_SUITE_P(
     Runs, SyscallFaultTest,
     ::testing::Values(ProgramUnderFaults{"bkstart", &demonstrationRun(), prepareForBkstart},
-                      ProgramUnderFaults{"bkstart", &demonstrationRun(), prepareForBkstartInANewFolder},
+                      ProgramUnderFaults{"bkstart", &demonstrationRun(),
+                                         prepareForBkstartInANewFolder},
                       ProgramUnderFaults{"bkstart", &failingLogsRun(), prepareForBkstart},
                       ProgramUnderFaults{"bkreport", &demonstrationRun(), prepareForBkreport},
                       ProgramUnderFaults{"bkreport", &failingLogsRun(), prepareForBkreport}),

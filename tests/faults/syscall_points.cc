@@ -84,8 +84,14 @@ std::vector<InjectionPoint> injectionPoints(const std::vector<SyscallCall>& call
 
 std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program) {
   const std::string& name = point.call.name;
-  return {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=" + name,
-          "-e", "inject=" + name + ":error=" + point.error + ":when=" + std::to_string(point.call.index),
+  return {"/usr/bin/strace",
+          "-f",
+          "-o",
+          "/dev/null",
+          "-e",
+          "trace=" + name,
+          "-e",
+          "inject=" + name + ":error=" + point.error + ":when=" + std::to_string(point.call.index),
           program};
 }
 

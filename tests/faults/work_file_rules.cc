@@ -24,8 +24,8 @@ bool isStampPrefix(const std::string& bytes) {
 }
 
 bool isWholeStamp(const std::string& bytes) {
-  return bytes.size() >= 5 && isStampPrefix(bytes) && bytes.compare(bytes.size() - 3, 3, " \r\n") == 0 &&
-         isDigit(bytes[bytes.size() - 4]);
+  return bytes.size() >= 5 && isStampPrefix(bytes) &&
+         bytes.compare(bytes.size() - 3, 3, " \r\n") == 0 && isDigit(bytes[bytes.size() - 4]);
 }
 
 std::vector<size_t> writeBoundaries(const std::vector<std::string>& lines) {

@@ -31,11 +31,11 @@ inline std::vector<UnicodeGlyph> unicodeMapOf(const std::vector<GlyphCharacters>
 inline std::vector<UnicodeGlyph> codePage437OrderMap() {
   std::vector<UnicodeGlyph> map{{0x0000, 0x00}};
   for (int code = 1; code < 256; ++code) {
-    map.push_back(UnicodeGlyph{cp437ToUnicode(static_cast<uint8_t>(code)),
-                               static_cast<uint16_t>(code)});
+    map.push_back(
+        UnicodeGlyph{cp437ToUnicode(static_cast<uint8_t>(code)), static_cast<uint16_t>(code)});
   }
-  for (const UnicodeGlyph& standIn : {UnicodeGlyph{U'À', 'A'}, UnicodeGlyph{U'β', 0xE1},
-                                      UnicodeGlyph{0xFFFD, 0xFE}}) {
+  for (const UnicodeGlyph& standIn :
+       {UnicodeGlyph{U'À', 'A'}, UnicodeGlyph{U'β', 0xE1}, UnicodeGlyph{0xFFFD, 0xFE}}) {
     map.push_back(standIn);
   }
   return map;

@@ -41,7 +41,8 @@ void drain(int fd, std::string& into, bool& open) {
 std::vector<std::string> clockEntriesOf(pid_t process) {
   std::vector<std::string> found;
   const std::string pid = std::to_string(process);
-  for (const std::string& name : {"/dev/shm/faketime_shm_" + pid, "/dev/shm/sem.faketime_sem_" + pid}) {
+  for (const std::string& name :
+       {"/dev/shm/faketime_shm_" + pid, "/dev/shm/sem.faketime_sem_" + pid}) {
     if (access(name.c_str(), F_OK) == 0) found.push_back(name);
   }
   return found;
@@ -50,7 +51,8 @@ std::vector<std::string> clockEntriesOf(pid_t process) {
 // The entries the run made, removed. Looked for while the child is still a zombie, so
 // that no other process can have taken its number; those that were there before it
 // started (another process's, ended long ago) are not the run's and stay.
-std::vector<std::string> takeAwayClockEntries(pid_t child, const std::vector<std::string>& earlier) {
+std::vector<std::string> takeAwayClockEntries(pid_t child,
+                                              const std::vector<std::string>& earlier) {
   std::vector<std::string> made;
   for (const std::string& name : clockEntriesOf(child)) {
     if (std::find(earlier.begin(), earlier.end(), name) != earlier.end()) continue;
@@ -65,8 +67,8 @@ bool isBuiltProgram(const std::string& path) {
 }
 
 [[noreturn]] void becomeProgram(const std::vector<std::string>& arguments,
-                                const std::string& directory, const Variables& variables,
-                                int out, int err) {
+                                const std::string& directory, const Variables& variables, int out,
+                                int err) {
   setsid();  // no controlling terminal, whatever the test runner has
   int input = open("/dev/null", O_RDONLY);
   dup2(input, 0);
@@ -185,10 +187,10 @@ std::string programDirectory() { return KESTREL_BIN_DIR; }
 std::string programPath(const std::string& name) { return programDirectory() + "/" + name; }
 
 std::string fakeClockLibrary() {
-  for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                                "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                                "/usr/lib/faketime/libfaketime.so.1",
-                                "/usr/local/lib/faketime/libfaketime.so.1"}) {
+  for (const char* candidate :
+       {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+        "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+        "/usr/lib/faketime/libfaketime.so.1", "/usr/local/lib/faketime/libfaketime.so.1"}) {
     if (access(candidate, R_OK) == 0) return candidate;
   }
   return "";

@@ -1,7 +1,6 @@
 #ifndef KESTREL_TESTS_SUPPORT_SCRATCH_DIRECTORY_H_
 #define KESTREL_TESTS_SUPPORT_SCRATCH_DIRECTORY_H_
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/platform.h"
 #include "platform/posix/dos_files/dos_names.h"
@@ -66,8 +67,8 @@ class ScratchDirectoryTest : public ::testing::Test {
   void mapDrive(char letter, const std::string& directory) {
     std::string variable = std::string("KESTREL_DRIVE_") + letter;
     const char* previous = getenv(variable.c_str());
-    savedVariables_.emplace_back(variable, previous ? std::optional<std::string>(previous)
-                                                    : std::nullopt);
+    savedVariables_.emplace_back(variable,
+                                 previous ? std::optional<std::string>(previous) : std::nullopt);
     if (directory.empty()) {
       unsetenv(variable.c_str());
     } else {

@@ -40,7 +40,8 @@ inline Real fromX87(X87 x) {
 // The x87's own encodings: the integer bit follows the exponent.
 inline Real canonical(uint16_t signAndExponent, uint64_t significand) {
   const uint64_t integerBit = 0x8000000000000000ull;
-  significand = (signAndExponent & 0x7FFF) == 0 ? significand & ~integerBit : significand | integerBit;
+  significand =
+      (signAndExponent & 0x7FFF) == 0 ? significand & ~integerBit : significand | integerBit;
   return Real::fromBits(signAndExponent, significand);
 }
 

@@ -1,9 +1,9 @@
 // DUMPSCR <image>: writes the active display page and the cursor to a screen image,
 // created or replaced.
 
-#include "platform/dos/display.h"
-#include "platform/dos/command_tail.h"
 #include "common/platform.h"
+#include "platform/dos/command_tail.h"
+#include "platform/dos/display.h"
 #include "tools/dos/screen_image_header.h"
 #include "tools/dos/tool_support.h"
 
@@ -22,8 +22,7 @@ uint16_t createImage() {
 
 void dumpDisplay(uint16_t handle) {
   platform::DisplayStart display = platform::displayStart(platform::ScreenUse::kReadOnly);
-  ScreenImageHeader header{display.rows, display.columns, display.cursorRow,
-                           display.cursorColumn};
+  ScreenImageHeader header{display.rows, display.columns, display.cursorRow, display.cursorColumn};
   uint8_t headerBytes[kScreenImageHeaderBytes];
   screenImageHeaderBytes(header, headerBytes);
   writeExactly(handle, headerBytes, sizeof headerBytes, kCannotWrite);

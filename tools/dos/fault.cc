@@ -2,9 +2,9 @@
 // watches the next program DOS starts: fails one of its calls as its command line asks,
 // logs every call, and can show it DOS 2.10. The command line: fault_plan.h.
 
+#include "common/platform.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/program.h"
-#include "common/platform.h"
 #include "tools/dos/fault_log.h"
 #include "tools/dos/fault_plan.h"
 #include "tools/dos/fault_resident.h"

@@ -41,8 +41,8 @@ uint16_t shortWriteBytes(const FaultPlan& plan, uint16_t asked) {
 }
 
 uint8_t criticalErrorFlags(uint8_t function, bool dos2) {
-  uint8_t flags = function == kReadFunction || function == kWriteFunction ? kDataArea
-                                                                          : kDirectoryArea;
+  uint8_t flags =
+      function == kReadFunction || function == kWriteFunction ? kDataArea : kDirectoryArea;
   if (writesToDisk(function)) flags |= kWriteBit;
   if (!dos2) flags |= kFailAllowed | kRetryAllowed | kIgnoreAllowed;
   return flags;

@@ -66,12 +66,12 @@ TEST(FaultDecisionTest, AnswersBecomeWhatDosMakesOfThem) {
     bool dos2;
     CriticalOutcome outcome;
   } cases[] = {
-      {0, all, false, CriticalOutcome::kIgnore},   {1, all, false, CriticalOutcome::kRetry},
-      {2, all, false, CriticalOutcome::kAbort},    {3, all, false, CriticalOutcome::kFail},
+      {0, all, false, CriticalOutcome::kIgnore},    {1, all, false, CriticalOutcome::kRetry},
+      {2, all, false, CriticalOutcome::kAbort},     {3, all, false, CriticalOutcome::kFail},
       {0, failOnly, false, CriticalOutcome::kFail}, {1, failOnly, false, CriticalOutcome::kFail},
-      {3, none, false, CriticalOutcome::kAbort},   {0, none, false, CriticalOutcome::kAbort},
-      {0, none, true, CriticalOutcome::kIgnore},   {1, none, true, CriticalOutcome::kRetry},
-      {3, none, true, CriticalOutcome::kAbort},    {4, all, false, CriticalOutcome::kAbort},
+      {3, none, false, CriticalOutcome::kAbort},    {0, none, false, CriticalOutcome::kAbort},
+      {0, none, true, CriticalOutcome::kIgnore},    {1, none, true, CriticalOutcome::kRetry},
+      {3, none, true, CriticalOutcome::kAbort},     {4, all, false, CriticalOutcome::kAbort},
       {0xFF, none, true, CriticalOutcome::kAbort},
   };
   for (const auto& c : cases) {

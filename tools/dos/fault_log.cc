@@ -5,9 +5,8 @@ namespace tools {
 namespace {
 
 constexpr const char* kEventNames[] = {
-    "done",           "refused",       "failed",         "short",
-    "critical-ignore", "critical-retry", "critical-fail", "critical-abort",
-    "version",        "unknown",       "extended",       "exit",
+    "done",          "refused",        "failed",  "short",   "critical-ignore", "critical-retry",
+    "critical-fail", "critical-abort", "version", "unknown", "extended",        "exit",
 };
 
 uint16_t putText(char* line, uint16_t at, const char* text) {
@@ -55,7 +54,8 @@ uint16_t formatLogEntry(const LogEntry& entry, char* line) {
   }
   if (entry.name[0] != '\0') {
     line[at++] = ' ';
-    for (uint16_t i = 0; i < kLoggedNameBytes && entry.name[i] != '\0'; ++i) line[at++] = entry.name[i];
+    for (uint16_t i = 0; i < kLoggedNameBytes && entry.name[i] != '\0'; ++i)
+      line[at++] = entry.name[i];
   }
   return at;
 }

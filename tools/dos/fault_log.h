@@ -14,18 +14,18 @@ namespace kestrel {
 namespace tools {
 
 enum class LogEvent : uint8_t {
-  kDone,         // passed to DOS, which did it
-  kRefused,      // passed to DOS, which failed it
-  kFailed,       // failed with the planned error
-  kShortWrite,   // stored fewer bytes than asked
-  kIgnored,      // a critical error answered Ignore: done with its bytes as filler
-  kRetried,      // a critical error answered Retry: done again, by DOS
+  kDone,            // passed to DOS, which did it
+  kRefused,         // passed to DOS, which failed it
+  kFailed,          // failed with the planned error
+  kShortWrite,      // stored fewer bytes than asked
+  kIgnored,         // a critical error answered Ignore: done with its bytes as filler
+  kRetried,         // a critical error answered Retry: done again, by DOS
   kFailedCritical,  // a critical error answered Fail
-  kAborted,      // a critical error answered Abort, or an answer DOS does not allow
-  kVersion,      // function 30h answered as DOS 2.10
-  kUnknown,      // a function DOS 2 does not know
-  kExtendedError,  // function 59h answered with the planned error
-  kExit,         // the program ended
+  kAborted,         // a critical error answered Abort, or an answer DOS does not allow
+  kVersion,         // function 30h answered as DOS 2.10
+  kUnknown,         // a function DOS 2 does not know
+  kExtendedError,   // function 59h answered with the planned error
+  kExit,            // the program ended
 };
 
 constexpr uint16_t kLoggedNameBytes = 20;

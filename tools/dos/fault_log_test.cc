@@ -1,10 +1,10 @@
 #include "tools/dos/fault_log.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace tools {

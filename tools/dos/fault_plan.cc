@@ -15,7 +15,9 @@ uint8_t upper(uint8_t byte) {
 
 int digitValue(uint8_t byte, uint8_t base) {
   byte = upper(byte);
-  int value = byte >= '0' && byte <= '9' ? byte - '0' : byte >= 'A' && byte <= 'F' ? byte - 'A' + 10 : 99;
+  int value = byte >= '0' && byte <= '9'   ? byte - '0'
+              : byte >= 'A' && byte <= 'F' ? byte - 'A' + 10
+                                           : 99;
   return value < base ? value : -1;
 }
 

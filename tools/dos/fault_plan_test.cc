@@ -1,8 +1,8 @@
 #include "tools/dos/fault_plan.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace tools {
@@ -68,9 +68,8 @@ TEST(FaultPlanTest, RefusesWhatItCannotDoWithAReason) {
     FaultCommand command;
     EXPECT_EQ(textOf(parseFaultCommand(viewOf(c.arguments), command)), c.complaint) << c.arguments;
   }
-  for (const std::string arguments :
-       {"/N=0", "/N=65536", "/E=65536", "/C=16", "/F=100", "/F=", "/E", "/X=1", "E=5", "/2=1",
-        "/L", "/L=", "/F=3G", "/N=-1"}) {
+  for (const std::string arguments : {"/N=0", "/N=65536", "/E=65536", "/C=16", "/F=100", "/F=",
+                                      "/E", "/X=1", "E=5", "/2=1", "/L", "/L=", "/F=3G", "/N=-1"}) {
     FaultCommand command;
     EXPECT_NE(textOf(parseFaultCommand(viewOf(arguments), command)).find("usage: FAULT"),
               std::string::npos)
@@ -79,8 +78,8 @@ TEST(FaultPlanTest, RefusesWhatItCannotDoWithAReason) {
 }
 
 TEST(FaultPlanTest, OnlyCallsThatReportThroughTheCarryCanFail) {
-  for (uint8_t function : {0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x44, 0x48, 0x4A, 0x4B, 0x4E,
-                           0x56, 0x57, 0x5B}) {
+  for (uint8_t function :
+       {0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x44, 0x48, 0x4A, 0x4B, 0x4E, 0x56, 0x57, 0x5B}) {
     EXPECT_TRUE(dosCanFail(function)) << std::hex << int{function};
   }
   for (uint8_t function : {0x00, 0x09, 0x19, 0x25, 0x30, 0x35, 0x38, 0x4C, 0x4D, 0x59, 0x62}) {

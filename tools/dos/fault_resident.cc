@@ -56,7 +56,9 @@ uint8_t zeroes[256];  // a write's filler after Ignore
 uint8_t functionOf(const CallRegisters& call) { return platform::highByte(call.ax); }
 bool failed(const CallRegisters& call) { return (call.flags & kCarry) != 0; }
 
-bool endsProgram(uint8_t function) { return function == 0x00 || function == 0x31 || function == 0x4C; }
+bool endsProgram(uint8_t function) {
+  return function == 0x00 || function == 0x31 || function == 0x4C;
+}
 
 void performCall(CallRegisters& call) {
   dosRequest = call;
@@ -239,8 +241,9 @@ void installInjector() {
 uint16_t residentSegment() {
   platform::Registers registers{platform::wordOf(kQueryFunction, 0), kQueryKey, 0, 0};
   (void)platform::callDos(registers);
-  const bool same = registers.ax == kQueryAnswer && registers.cx == sizeof residentState &&
-                    registers.bx == static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&residentState));
+  const bool same =
+      registers.ax == kQueryAnswer && registers.cx == sizeof residentState &&
+      registers.bx == static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&residentState));
   return same ? registers.dx : 0;
 }
 

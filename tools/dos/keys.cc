@@ -1,8 +1,8 @@
 // KEYS <text>: puts the text and Enter into the BIOS keyboard buffer, so that the
 // shell reads them as if they were typed. The buffer holds 15 keys.
 
-#include "platform/dos/bios_call.h"
 #include "common/platform.h"
+#include "platform/dos/bios_call.h"
 #include "tools/dos/tool_support.h"
 
 namespace kestrel {

@@ -1,8 +1,8 @@
 // LOADSCR <image>: puts a screen image onto the active display page, as much of it as
 // the display has room for, and the cursor where the image has it.
 
-#include "platform/dos/command_tail.h"
 #include "common/platform.h"
+#include "platform/dos/command_tail.h"
 #include "tools/dos/screen_image_header.h"
 #include "tools/dos/tool_support.h"
 

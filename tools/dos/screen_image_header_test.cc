@@ -1,8 +1,8 @@
 #include "tools/dos/screen_image_header.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace tools {

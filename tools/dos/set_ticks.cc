@@ -1,8 +1,8 @@
 // SETTICKS <count>: sets the BIOS count of timer ticks since midnight.
 
+#include "common/platform.h"
 #include "platform/dos/bios_call.h"
 #include "platform/dos/command_tail.h"
-#include "common/platform.h"
 #include "tools/dos/tick_count.h"
 #include "tools/dos/tool_support.h"
 

@@ -1,8 +1,8 @@
 #include "tools/dos/tick_count.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace tools {
@@ -17,7 +17,10 @@ TEST(TickCountTest, TakesDecimalCountsBelowADay) {
     std::string text;
     uint32_t ticks;
   } cases[] = {
-      {"0", 0}, {"65533", 65533}, {"1573039", 1573039}, {"0001234", 1234},
+      {"0", 0},
+      {"65533", 65533},
+      {"1573039", 1573039},
+      {"0001234", 1234},
   };
   for (const auto& c : cases) {
     uint32_t ticks = 99;

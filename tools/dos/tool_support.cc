@@ -1,8 +1,8 @@
 #include "tools/dos/tool_support.h"
 
+#include "common/platform.h"
 #include "platform/dos/command_tail.h"
 #include "platform/dos/program.h"
-#include "common/platform.h"
 
 namespace kestrel {
 namespace tools {
@@ -41,10 +41,10 @@ uint16_t openArgumentFile(FileUse use, TextView usage, TextView failure) {
     endWithComplaint(usage);
   }
   uint16_t handle = 0;
-  platform::DosStatus status = use == FileUse::kCreate
-                                   ? platform::createFile(name.bytes, &handle)
-                                   : platform::openFile(name.bytes, platform::Access::kReadOnly,
-                                                        &handle);
+  platform::DosStatus status =
+      use == FileUse::kCreate
+          ? platform::createFile(name.bytes, &handle)
+          : platform::openFile(name.bytes, platform::Access::kReadOnly, &handle);
   if (!status.ok()) endWithComplaint(failure);
   return handle;
 }

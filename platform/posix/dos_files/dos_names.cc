@@ -95,9 +95,10 @@ struct DirectoryListing {
 
 void keepOnlyByteOrderFirst(std::vector<ListedEntry>* entries) {
   std::sort(entries->begin(), entries->end(), beforeInFoldOrder);
-  entries->erase(std::unique(entries->begin(), entries->end(),
-                             [](const ListedEntry& a, const ListedEntry& b) { return a.fold == b.fold; }),
-                 entries->end());
+  entries->erase(
+      std::unique(entries->begin(), entries->end(),
+                  [](const ListedEntry& a, const ListedEntry& b) { return a.fold == b.fold; }),
+      entries->end());
 }
 
 void addEntry(DirectoryListing* listing, std::string name, unsigned char type) {
@@ -191,8 +192,7 @@ bool entryExists(const std::string& directory, std::string_view component,
 }
 
 DosStatus listedSpelling(const std::string& directory, std::string_view component,
-                         std::string* spelling, bool* missing,
-                         unsigned char* type = nullptr) {
+                         std::string* spelling, bool* missing, unsigned char* type = nullptr) {
   const ListedEntry* entry = nullptr;
   const DirectoryListing& listing = listingFor(directory, foldedName(component), &entry);
   *missing = false;
@@ -215,8 +215,7 @@ bool isListed(const std::string& directory) { return listings().count(directory)
 // `missing` set, when no entry matches.
 DosStatus hostSpelling(const std::string& directory, std::string_view component,
                        std::string* spelling, bool* missing,
-                       std::optional<struct stat>* found = nullptr,
-                       unsigned char* type = nullptr) {
+                       std::optional<struct stat>* found = nullptr, unsigned char* type = nullptr) {
   // The name as given is the byte-order first spelling of its fold: when it is there,
   // a directory not listed yet need not be read at all.
   if (!isListed(directory) && entryExists(directory, component, found)) {
@@ -242,7 +241,8 @@ DosStatus enterDirectory(std::string* directory, std::string_view component) {
 }
 
 DosStatus fileSpelling(std::string_view component, FileLookup lookup, HostName* host) {
-  if (isDotOrDotDot(component) || (lookup == FileLookup::kLeftToOpen && !isListed(host->directory))) {
+  if (isDotOrDotDot(component) ||
+      (lookup == FileLookup::kLeftToOpen && !isListed(host->directory))) {
     host->file = std::string(component);
     host->fileUnchecked = !isDotOrDotDot(component);
     return DosStatus::success();

@@ -16,10 +16,10 @@ struct HostName {
   // Every component spelt as the host spells it; relative to the current directory
   // (starting ".") when the name starts there, so that no absolute path is ever made up.
   std::string directory;
-  std::string file;       // the host's spelling if the file exists, else the name as given;
-                          // empty when the DOS name ends in a separator or a bare drive
+  std::string file;  // the host's spelling if the file exists, else the name as given;
+                     // empty when the DOS name ends in a separator or a bare drive
   std::optional<struct stat> found;  // the file's status, when finding it showed that
-  bool fileUnchecked = false;  // spelt as given without looking (FileLookup::kLeftToOpen)
+  bool fileUnchecked = false;        // spelt as given without looking (FileLookup::kLeftToOpen)
   // The file's type as its directory's listing gave it (a dirent DT_ value); DT_UNKNOWN
   // when the file was not found by reading the directory.
   unsigned char listedType = 0;

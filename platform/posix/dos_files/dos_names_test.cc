@@ -1,7 +1,6 @@
 #include "platform/posix/dos_files/dos_names.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/scratch_directory.h"
 
@@ -71,7 +72,7 @@ TEST_F(DosNamesTest, ResolvesEachComponentIgnoringCase) {
       {"SUB\\", ok, "./sub/"},
       {"ABSENT.TXT", ok, "./ABSENT.TXT"},  // left for the host to miss, or to create
       {"CAF\x82.TXT", ok, "./caf\x82.txt"},
-      {"CAF\x90.TXT", ok, "./CAF\x90.TXT"},  // only a-z fold
+      {"CAF\x90.TXT", ok, "./CAF\x90.TXT"},                                        // only a-z fold
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT", ok, "./abcdefghijklmnopqrstuvwxyz.txt"},  // every letter
       {"abcdefghijklmnopqrstuvwxyz.bat", ok, "./ABCDEFGHIJKLMNOPQRSTUVWXYZ.BAT"},
       {"NOWHERE\\DEEP.TXT", DosStatus::dosError(3), nullptr},

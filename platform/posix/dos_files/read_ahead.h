@@ -23,8 +23,8 @@ struct ReadAhead {
   off_t start = 0;
   size_t length = 0;
   uint64_t writes = 0;
-  off_t hostEnd = -1;    // where the last read from the host ended
-  size_t nextSize = 0;   // what a read that goes on from there asks for
+  off_t hostEnd = -1;   // where the last read from the host ended
+  size_t nextSize = 0;  // what a read that goes on from there asks for
 };
 
 // The host's pread, or a stand-in for it.
@@ -32,9 +32,9 @@ using HostRead = ssize_t (*)(int descriptor, void* buffer, size_t count, off_t a
 
 // Up to `count` bytes at `at`, as one read of the host would give them. The first read
 // asks for just what the caller does; reads that go on from the last, with no write of
-// this process between, double, up to 64 KiB. A request is answered from bytes read ahead only when they hold all of it, so
-// a file read short (at its end then) is asked again, and may have grown. -1 with errno
-// when the host read fails.
+// this process between, double, up to 64 KiB. A request is answered from bytes read ahead only when
+// they hold all of it, so a file read short (at its end then) is asked again, and may have grown.
+// -1 with errno when the host read fails.
 ssize_t readAt(int descriptor, off_t at, void* buffer, uint16_t count, ReadAhead* ahead,
                HostRead hostRead);
 

@@ -1,11 +1,12 @@
 #include "platform/posix/dos_files/read_ahead.h"
 
-#include <gtest/gtest.h>
 #include <string.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace platform {

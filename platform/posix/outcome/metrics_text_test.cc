@@ -64,22 +64,31 @@ TEST(MetricsTextTest, EveryFigureIsAGaugeLabelledWithTheBatchName) {
   EXPECT_EQ(metricsText(outcome, 1798020000),
             "# HELP kestrel_report_timestamp_seconds When bkreport last ran, in Unix time.\n"
             "# TYPE kestrel_report_timestamp_seconds gauge\n"
-            "kestrel_report_timestamp_seconds" + label + " 1798020000\n"
-            "# HELP kestrel_verdict_reached 1 when bkreport reached its verdict on the error "
-            "logs, 0 when it ended before it.\n"
-            "# TYPE kestrel_verdict_reached gauge\n"
-            "kestrel_verdict_reached" + label + " 1\n"
-            "# HELP kestrel_error_logs_listed Error logs the list names, as far as bkreport "
-            "read it.\n"
-            "# TYPE kestrel_error_logs_listed gauge\n"
-            "kestrel_error_logs_listed" + label + " 3\n"
-            "# HELP kestrel_error_logs_with_message Listed error logs that hold a message.\n"
-            "# TYPE kestrel_error_logs_with_message gauge\n"
-            "kestrel_error_logs_with_message" + label + " 1\n"
-            "# HELP kestrel_backup_duration_seconds The backup run's elapsed time, from "
-            "bkstart to bkreport, as the report computed it.\n"
-            "# TYPE kestrel_backup_duration_seconds gauge\n"
-            "kestrel_backup_duration_seconds" + label + " 754\n");
+            "kestrel_report_timestamp_seconds" +
+                label +
+                " 1798020000\n"
+                "# HELP kestrel_verdict_reached 1 when bkreport reached its verdict on the error "
+                "logs, 0 when it ended before it.\n"
+                "# TYPE kestrel_verdict_reached gauge\n"
+                "kestrel_verdict_reached" +
+                label +
+                " 1\n"
+                "# HELP kestrel_error_logs_listed Error logs the list names, as far as bkreport "
+                "read it.\n"
+                "# TYPE kestrel_error_logs_listed gauge\n"
+                "kestrel_error_logs_listed" +
+                label +
+                " 3\n"
+                "# HELP kestrel_error_logs_with_message Listed error logs that hold a message.\n"
+                "# TYPE kestrel_error_logs_with_message gauge\n"
+                "kestrel_error_logs_with_message" +
+                label +
+                " 1\n"
+                "# HELP kestrel_backup_duration_seconds The backup run's elapsed time, from "
+                "bkstart to bkreport, as the report computed it.\n"
+                "# TYPE kestrel_backup_duration_seconds gauge\n"
+                "kestrel_backup_duration_seconds" +
+                label + " 754\n");
 }
 
 TEST(MetricsTextTest, WithoutAStartTimeThereIsNoDurationAndWithoutAListNoName) {

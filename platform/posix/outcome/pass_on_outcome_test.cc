@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temporary_directory.h"
 #include "common/platform.h"
 #include "platform/posix/testing.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace platform {
@@ -79,21 +79,20 @@ TEST_F(PassOnOutcomeTest, MetricsThatCannotBeWrittenChangeNothing) {
     std::string directory;
     bool writes;
   } cases[] = {
-      {root_, true},
-      {root_ + "/missing", false},
-      {written, false},  // a file, not a directory
+      {root_, true}, {root_ + "/missing", false}, {written, false},  // a file, not a directory
   };
   for (const auto& c : cases) {
-    const EnvironmentVariables asked{{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", c.directory}};
+    const EnvironmentVariables asked{{"KESTREL_EXIT_STATUS", "1"},
+                                     {"KESTREL_METRICS_DIR", c.directory}};
     EXPECT_EQ(passOn(failing_, true, asked), 1) << c.directory;
     EXPECT_EQ(printed(), "NIGHTLY.CLG: 18 bytes\n") << c.directory;
     if (c.writes) {
-      EXPECT_NE(contentOf(written).find("kestrel_report_timestamp_seconds{batch=\"NIGHTLY.BAT\"} 1000\n"),
-                std::string::npos);
+      EXPECT_NE(
+          contentOf(written).find("kestrel_report_timestamp_seconds{batch=\"NIGHTLY.BAT\"} 1000\n"),
+          std::string::npos);
     }
   }
 }
-
 
 TEST(ReportExitStatusTest, TheVerdictOnlyWhenAskedFor) {
   ReportOutcome allEmpty;
@@ -109,12 +108,8 @@ TEST(ReportExitStatusTest, TheVerdictOnlyWhenAskedFor) {
     const char* asked;  // nullptr: unset
     int allEmpty, aMessage, noVerdict, noReport;
   } cases[] = {
-      {nullptr, 0, 0, 0, 0},
-      {"", 0, 0, 0, 0},
-      {"0", 0, 0, 0, 0},
-      {"1", 0, 1, 2, 0},
-      {"yes", 0, 1, 2, 0},
-      {"00", 0, 1, 2, 0},  // only a plain "0" says no
+      {nullptr, 0, 0, 0, 0}, {"", 0, 0, 0, 0},    {"0", 0, 0, 0, 0},
+      {"1", 0, 1, 2, 0},     {"yes", 0, 1, 2, 0}, {"00", 0, 1, 2, 0},  // only a plain "0" says no
   };
   for (const auto& c : cases) {
     EnvironmentVariables variables{{"PATH", "/bin"}};
@@ -126,7 +121,6 @@ TEST(ReportExitStatusTest, TheVerdictOnlyWhenAskedFor) {
     EXPECT_EQ(reportExitStatus(noReport, variables), c.noReport) << shown;
   }
 }
-
 
 class FailingLogsTest : public ::testing::Test {
  protected:
@@ -155,7 +149,8 @@ TEST_F(FailingLogsTest, AControlByteInAPathShowsAsItsGlyph) {
   const char path[] = "A\x1B[2J\x07\r\x0A\x7F\x00Z.LOG";
   failing(std::string(path, sizeof path - 1), 5);
   const std::string lines = failingLogLines(reportOutcome());
-  EXPECT_EQ(lines, "A\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x99\xAA\xE2\x97\x99\xE2\x8C\x82 Z.LOG: 5 bytes\n");
+  EXPECT_EQ(lines,
+            "A\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x99\xAA\xE2\x97\x99\xE2\x8C\x82 Z.LOG: 5 bytes\n");
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(lines[i]);
     EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << i;

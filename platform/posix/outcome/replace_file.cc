@@ -33,7 +33,8 @@ bool writeSynced(int fd, std::string_view bytes, mode_t mode) {
 
 std::string temporaryNameFor(const std::string& name) {
   char suffix[24];
-  snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(unpredictableNumber()));
+  snprintf(suffix, sizeof suffix, ".%016llx",
+           static_cast<unsigned long long>(unpredictableNumber()));
   return "." + name + suffix;
 }
 

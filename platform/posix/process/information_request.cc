@@ -36,8 +36,8 @@ void keepCommandLine(int count, char** arguments, char**) {
   keptCommandLine = &kept;
 }
 
-[[gnu::section(".init_array"), gnu::used]] void (*const keepAtStart)(int, char**, char**) =
-    keepCommandLine;
+[[gnu::section(".init_array"), gnu::used]] void (*const keepAtStart)(int, char**,
+                                                                     char**) = keepCommandLine;
 
 // Where the C library passed nothing, the kernel's copy.
 std::string ownCommandLine() {

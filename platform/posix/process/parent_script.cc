@@ -87,7 +87,7 @@ std::optional<std::string> scriptOfShell(std::string_view commandLine,
     }
     for (char letter : argument.substr(1)) {
       if (letter == 'c' || letter == 's') return std::nullopt;  // no script file
-      if (letter == 'o' || letter == 'O') ++i;                   // -o errexit, -O extglob
+      if (letter == 'o' || letter == 'O') ++i;                  // -o errexit, -O extglob
     }
   }
   return std::nullopt;  // the shell reads its standard input

@@ -40,12 +40,12 @@ TEST(ParentScriptTest, TheScriptIsTheShellsFirstOperandAsGiven) {
       {{"ash", "x"}, "busybox", "x"},
       {{"busybox", "sh", "x"}, "busybox", "x"},
       {{"/usr/bin/busybox", "ash", "-e", "x"}, "busybox", "x"},
-      {{"sh", "x"}, "busybox", "x"},                    // busybox's sh by its link
-      {{"backup-shell", "x"}, "bash", "x"},             // a shell started under another name
+      {{"sh", "x"}, "busybox", "x"},         // busybox's sh by its link
+      {{"backup-shell", "x"}, "bash", "x"},  // a shell started under another name
       {{"sh", "-c", "bkstart", "x"}, "dash", std::nullopt},
       {{"bash", "-ec", "bkstart"}, "bash", std::nullopt},
       {{"sh", "-s", "x"}, "dash", std::nullopt},
-      {{"sh"}, "dash", std::nullopt},                   // its standard input
+      {{"sh"}, "dash", std::nullopt},  // its standard input
       {{"sh", "-e"}, "dash", std::nullopt},
       {{"sh", "--"}, "dash", std::nullopt},
       {{"bash", "-o"}, "bash", std::nullopt},

@@ -1,7 +1,8 @@
 #include "platform/posix/screen/child_process.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace platform {

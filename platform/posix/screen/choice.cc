@@ -30,9 +30,9 @@ ScreenImage widenedToPcScreenColumns(ScreenImage shown) {
 DisplayChoice chooseDisplay(const Environment& environment) {
   const std::string imagePath = variableOf(environment.variables, "KESTREL_SCREEN");
   if (!imagePath.empty()) {
-    return DisplayChoice{DisplaySource::kScreenImageFile,
-                         loadScreenImage(imagePath).value_or(
-                             blankScreenImage(kPcScreenRows, kPcScreenColumns))};
+    return DisplayChoice{
+        DisplaySource::kScreenImageFile,
+        loadScreenImage(imagePath).value_or(blankScreenImage(kPcScreenRows, kPcScreenColumns))};
   }
   if (std::optional<ScreenImage> console = readVirtualConsole(environment.terminals)) {
     return DisplayChoice{DisplaySource::kVirtualConsole,

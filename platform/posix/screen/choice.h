@@ -13,7 +13,7 @@ enum class DisplaySource : uint8_t {
   kScreenImageFile,  // KESTREL_SCREEN
   kVirtualConsole,
   kTmux,
-  kNone,             // a blank screen, the cursor on its bottom row
+  kNone,  // a blank screen, the cursor on its bottom row
 };
 
 struct DisplayChoice {

@@ -1,12 +1,13 @@
 #include "platform/posix/screen/choice.h"
 
-#include <gtest/gtest.h>
-
-#include "tests/support/temporary_directory.h"
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace platform {

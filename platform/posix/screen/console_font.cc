@@ -33,9 +33,8 @@ FontCell fontCellOf(HighGlyphBit highGlyphBit, uint8_t characterByte, uint8_t at
       return FontCell{withHighBit(characterByte, attributeByte & kVgaHighGlyphAttributeBit),
                       static_cast<uint8_t>(attributeByte & ~kVgaHighGlyphAttributeBit)};
     case HighGlyphBit::kFramebuffer:
-      return FontCell{
-          withHighBit(characterByte, attributeByte & kFramebufferHighGlyphAttributeBit),
-          static_cast<uint8_t>(attributeByte >> 1)};
+      return FontCell{withHighBit(characterByte, attributeByte & kFramebufferHighGlyphAttributeBit),
+                      static_cast<uint8_t>(attributeByte >> 1)};
     case HighGlyphBit::kNone:
       break;
   }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/console_fonts.h"
 #include "platform/posix/screen/cp437.h"
+#include "tests/support/console_fonts.h"
 
 namespace kestrel {
 namespace platform {
@@ -56,8 +56,7 @@ TEST(ConsoleFontTest, ShowsACharacterWhereTheFontPutsIt) {
     uint16_t glyph;
   } cases[] = {
       {"code page 437 order: a stand-in", codePage437OrderMap(), U'À', 'A'},
-      {"code page 437 order: the replacement for what it lacks", codePage437OrderMap(), U'€',
-       0xFE},
+      {"code page 437 order: the replacement for what it lacks", codePage437OrderMap(), U'€', 0xFE},
       {"Lat15: the box's corner", lat15Fixed16Map(), U'╔', 218},
       {"Lat15: the box's double line drawn single", lat15Fixed16Map(), U'═', 196},
       {"Lat15: an accent", lat15Fixed16Map(), U'é', 130},

@@ -21,9 +21,9 @@ TEST(Cp437Test, ShowsThePcGlyphs) {
     uint8_t code;
     const char* utf8;
   } cases[] = {
-      {0x00, " "},  {0x01, "☺"}, {0x0D, "♪"}, {0x1F, "▼"}, {0x41, "A"},
-      {0x7F, "⌂"},  {0x82, "é"}, {0xBB, "╗"}, {0xC9, "╔"}, {0xCD, "═"},
-      {0xE1, "ß"},  {0xFB, "√"}, {0xFF, "\u00A0"},
+      {0x00, " "}, {0x01, "☺"}, {0x0D, "♪"},      {0x1F, "▼"}, {0x41, "A"},
+      {0x7F, "⌂"}, {0x82, "é"}, {0xBB, "╗"},      {0xC9, "╔"}, {0xCD, "═"},
+      {0xE1, "ß"}, {0xFB, "√"}, {0xFF, "\u00A0"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cp437ToUtf8(c.code), c.utf8) << "code " << int{c.code};
@@ -40,7 +40,10 @@ TEST(Cp437Test, DecodesTextIntoScreenCells) {
       {"not on the page", "A€", {'A', '?'}},
       {"wide takes two cells", "中x", {'?', '?', 'x'}},
       {"combining mark takes none", "e\u0301!", {'e', '!'}},
-      {"stray continuation", "a\x80" "b", {'a', '?', 'b'}},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       {'a', '?', 'b'}},
       {"cut-off sequence", "\xE2\x95", {'?', '?'}},
       {"overlong slash", "\xC0\xAF", {'?', '?'}},
       {"surrogate", "\xED\xA0\x80", {'?', '?', '?'}},

@@ -1,4 +1,3 @@
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/platform.h"
 #include "platform/posix/display.h"
-#include "platform/posix/testing.h"
 #include "platform/posix/screen/screen_image.h"
+#include "platform/posix/testing.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {

@@ -5,8 +5,8 @@
 
 #include "common/platform.h"
 #include "platform/posix/screen/choice.h"
-#include "platform/posix/screen/output.h"
 #include "platform/posix/screen/environment.h"
+#include "platform/posix/screen/output.h"
 #include "platform/posix/screen/screen_image.h"
 
 namespace kestrel {

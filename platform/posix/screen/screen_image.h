@@ -37,9 +37,7 @@ struct ScreenImage {
   std::vector<ScreenCell> cells;  // rows * columns, row by row
 
   ScreenCell& at(uint8_t row, uint8_t column) { return cells[row * columns + column]; }
-  const ScreenCell& at(uint8_t row, uint8_t column) const {
-    return cells[row * columns + column];
-  }
+  const ScreenCell& at(uint8_t row, uint8_t column) const { return cells[row * columns + column]; }
 };
 
 // Every cell a blank in the normal attribute, the cursor at the top left.

@@ -1,14 +1,15 @@
 #include "platform/posix/screen/screen_image.h"
 
-#include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/support/temporary_directory.h"
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace platform {
@@ -143,7 +144,8 @@ TEST_F(ScreenImageFileTest, NeverReplacesWhatIsNoPlainFile) {
   ASSERT_EQ(symlink("/dev/null", (directory_ / "null.img").c_str()), 0);
   for (const std::string name : {"fifo.img", "link.img", "null.img"}) {
     EXPECT_FALSE(saveScreenImage(sampleImage(), directory_ / name)) << name;
-    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(directory_ / name)))
+    EXPECT_FALSE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(directory_ / name)))
         << name;
   }
   EXPECT_FALSE(saveScreenImage(sampleImage(), "/dev/null"));

@@ -107,8 +107,8 @@ class ModeRestoredOnSignals {
     modeBeforeQuery = mode;
     for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
       struct sigaction current;
-      installed_[i] = sigaction(kEndingSignals[i], nullptr, &current) == 0 &&
-                      current.sa_handler == SIG_DFL;
+      installed_[i] =
+          sigaction(kEndingSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
       if (!installed_[i]) continue;
       struct sigaction restoring {};
       restoring.sa_handler = restoreModeAndEnd;

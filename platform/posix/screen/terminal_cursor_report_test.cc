@@ -1,7 +1,6 @@
 #include "platform/posix/screen/terminal_cursor_report.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -11,6 +10,8 @@
 
 #include <chrono>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace platform {

@@ -63,8 +63,7 @@ class TerminalOutput : public DisplayOutput {
 
 }  // namespace
 
-std::unique_ptr<DisplayOutput> terminalOutput(int fd, TerminalRenderer renderer,
-                                              ToneSounder tone) {
+std::unique_ptr<DisplayOutput> terminalOutput(int fd, TerminalRenderer renderer, ToneSounder tone) {
   return std::make_unique<TerminalOutput>(fd, std::move(renderer), tone);
 }
 

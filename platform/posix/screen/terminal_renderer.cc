@@ -67,9 +67,7 @@ void TerminalRenderer::showCursor(std::string* out) {
   *out += kCursorShown;
 }
 
-void TerminalRenderer::ringBell(std::string* out) {
-  *out += kBell;
-}
+void TerminalRenderer::ringBell(std::string* out) { *out += kBell; }
 
 void TerminalRenderer::finish(uint8_t cursorRow, uint8_t cursorColumn, std::string* out) {
   if (!drawing_) return;

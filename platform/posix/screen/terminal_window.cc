@@ -15,8 +15,7 @@ std::optional<unsigned> terminalRowOf(unsigned terminalRows, uint8_t row) {
   return fromStandInTop - kPcScreenRows;
 }
 
-std::optional<TerminalCell> shownCellOf(const TerminalWindow& window, uint8_t row,
-                                        uint8_t column) {
+std::optional<TerminalCell> shownCellOf(const TerminalWindow& window, uint8_t row, uint8_t column) {
   const std::optional<unsigned> terminalRow = terminalRowOf(window.terminalRows, row);
   if (!terminalRow || column >= window.terminalColumns) return std::nullopt;
   return TerminalCell{*terminalRow - 1, column};

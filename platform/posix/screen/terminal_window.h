@@ -34,8 +34,7 @@ struct TerminalCell {
 };
 
 // Where a stand-in cell is shown; nothing when it is off the terminal.
-std::optional<TerminalCell> shownCellOf(const TerminalWindow& window, uint8_t row,
-                                        uint8_t column);
+std::optional<TerminalCell> shownCellOf(const TerminalWindow& window, uint8_t row, uint8_t column);
 
 // The terminal cell nearest a stand-in cell, for the cursor: one on a row not shown goes
 // to the terminal's top row, one right of its edge to its last column.

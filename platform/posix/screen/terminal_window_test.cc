@@ -12,8 +12,8 @@ TEST(TerminalWindowTest, PutsTheStandInsBottomRowOnTheTerminalsBottomRow) {
     unsigned firstShownRow;     // the stand-in's, from 0
     unsigned firstShownRowsAt;  // on the terminal, from 1
   } kCases[] = {
-      {25, 0, 1},  {24, 1, 1},   {20, 5, 1},  {12, 13, 1},  {6, 19, 1},
-      {1, 24, 1},  {30, 0, 6},   {50, 0, 26}, {67, 0, 43},  {255, 0, 231},
+      {25, 0, 1}, {24, 1, 1}, {20, 5, 1},  {12, 13, 1}, {6, 19, 1},
+      {1, 24, 1}, {30, 0, 6}, {50, 0, 26}, {67, 0, 43}, {255, 0, 231},
   };
   for (const auto& each : kCases) {
     SCOPED_TRACE(std::to_string(each.terminalRows) + " rows");
@@ -50,12 +50,11 @@ TEST(TerminalWindowTest, PutsATerminalPositionOnTheNearestStandInCell) {
     unsigned terminalRow, terminalColumn;  // from 0
     uint8_t row, column;
   } kCases[] = {
-      {50, 132, 49, 0, 24, 0},     // the bottom-left corner
-      {50, 132, 25, 79, 0, 79},    // the stand-in's top-right corner
-      {50, 132, 30, 12, 5, 12},
-      {50, 132, 3, 7, 0, 7},       // above the stand-in: its top row
-      {50, 132, 40, 100, 15, 79},  // right of it: its last column
-      {24, 80, 0, 0, 1, 0},        // a short terminal's top row is the stand-in's second
+      {50, 132, 49, 0, 24, 0},                            // the bottom-left corner
+      {50, 132, 25, 79, 0, 79},                           // the stand-in's top-right corner
+      {50, 132, 30, 12, 5, 12},   {50, 132, 3, 7, 0, 7},  // above the stand-in: its top row
+      {50, 132, 40, 100, 15, 79},                         // right of it: its last column
+      {24, 80, 0, 0, 1, 0},  // a short terminal's top row is the stand-in's second
       {12, 60, 11, 59, 24, 59},
   };
   for (const auto& each : kCases) {

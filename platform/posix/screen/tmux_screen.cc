@@ -8,7 +8,6 @@
 
 #include "platform/posix/screen/child_process.h"
 #include "platform/posix/screen/cp437.h"
-
 #include "platform/posix/screen/words.h"
 
 namespace kestrel {
@@ -94,8 +93,7 @@ std::optional<ScreenImage> readTmuxPane(const EnvironmentVariables& variables) {
   // Without a pane, tmux picks the one it thinks current.
   const std::string pane = variableOf(variables, "TMUX_PANE");
   const std::optional<std::string> geometry = runCapturingOutput(
-      tmuxArguments("display-message", pane, {"-p", kTmuxGeometryFormat}), variables,
-      kTmuxTimeout);
+      tmuxArguments("display-message", pane, {"-p", kTmuxGeometryFormat}), variables, kTmuxTimeout);
   if (!geometry) return std::nullopt;
   const std::optional<std::string> capture = runCapturingOutput(
       tmuxArguments("capture-pane", pane, {"-p", "-N"}), variables, kTmuxTimeout);

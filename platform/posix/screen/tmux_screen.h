@@ -11,8 +11,7 @@ namespace kestrel {
 namespace platform {
 
 // What readTmuxPane asks tmux to print about the pane.
-constexpr const char* kTmuxGeometryFormat =
-    "#{pane_height} #{pane_width} #{cursor_x} #{cursor_y}";
+constexpr const char* kTmuxGeometryFormat = "#{pane_height} #{pane_width} #{cursor_x} #{cursor_y}";
 
 // The screen of a pane from tmux's answers: `geometry` as printed for
 // kTmuxGeometryFormat, `capture` as `capture-pane -p -N` prints it (one line a row,

@@ -1,6 +1,5 @@
 #include "platform/posix/screen/tmux_screen.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/posix/screen/child_process.h"
 #include "platform/posix/screen/choice.h"
@@ -67,11 +68,9 @@ TEST(TmuxScreenTest, KeepsTheCursorOnTheScreen) {
     uint8_t row;
     uint8_t column;
   } cases[] = {
-      {"25 80 80 2", 2, 79},  // after writing the last column
-      {"300 300 280 299", 254, 254},
-      {"300 300 0 10", 0, 0},  // its row was cut off above
-      {"300 300 0 45", 0, 0},
-      {"300 300 0 46", 1, 0},
+      {"25 80 80 2", 2, 79},                                  // after writing the last column
+      {"300 300 280 299", 254, 254}, {"300 300 0 10", 0, 0},  // its row was cut off above
+      {"300 300 0 45", 0, 0},        {"300 300 0 46", 1, 0},
   };
   for (const auto& c : cases) {
     const std::optional<ScreenImage> image = screenFromTmux(c.geometry, "");
@@ -132,7 +131,8 @@ class RealTmuxTest : public ::testing::Test {
   // TMUX and TMUX_PANE as a process inside the pane would have them.
   EnvironmentVariables insidePane() {
     const std::optional<std::string> answer =
-        tmux({"-L", "kestrel", "display-message", "-p", "#{socket_path},#{pid},#{session_id} #{pane_id}"});
+        tmux({"-L", "kestrel", "display-message", "-p",
+              "#{socket_path},#{pid},#{session_id} #{pane_id}"});
     EXPECT_TRUE(answer);
     std::istringstream fields(answer.value_or(""));
     std::string server, pane;

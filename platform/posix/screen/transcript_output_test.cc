@@ -1,8 +1,8 @@
 #include "platform/posix/screen/transcript_output.h"
 
-#include <gtest/gtest.h>
-
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 namespace kestrel {
 namespace platform {

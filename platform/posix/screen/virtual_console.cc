@@ -16,7 +16,7 @@ namespace {
 
 constexpr unsigned kConsoleMajor = 4;
 constexpr unsigned kLastConsoleMinor = 63;  // minors above are serial ports
-constexpr int kUnicodeMapAttempts = 3;       // a font loaded in between changes the count
+constexpr int kUnicodeMapAttempts = 3;      // a font loaded in between changes the count
 
 // A descriptor the process already has on the console serves when opening it by name
 // is not allowed (tty0 is only the tty group's to write).

@@ -1,10 +1,11 @@
 #include "platform/posix/screen/virtual_console_output.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/posix/screen/terminal_window.h"
 
@@ -33,8 +34,8 @@ class ConsoleOutputTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleOutputTest, SendsCharactersForTheConsoleToShowInItsFont) {
-  std::unique_ptr<DisplayOutput> output = virtualConsoleOutput(
-      pipe_[1], TerminalRenderer(windowOnTerminal(48, 128), GlyphSet::kUtf8));
+  std::unique_ptr<DisplayOutput> output =
+      virtualConsoleOutput(pipe_[1], TerminalRenderer(windowOnTerminal(48, 128), GlyphSet::kUtf8));
   ScreenImage standIn = blankScreenImage(kPcScreenRows, kPcScreenColumns);
   standIn.at(19, 0) = ScreenCell{0xC9, 0x4F};
   output->cellStored(standIn, 19, 0);
@@ -46,8 +47,8 @@ TEST_F(ConsoleOutputTest, SendsCharactersForTheConsoleToShowInItsFont) {
 
 TEST_F(ConsoleOutputTest, WhereTheConsoleToneCannotSoundTheBellRings) {
   EXPECT_FALSE(soundConsoleTone(pipe_[1]));
-  std::unique_ptr<DisplayOutput> output = virtualConsoleOutput(
-      pipe_[1], TerminalRenderer(windowOnTerminal(25, 80), GlyphSet::kUtf8));
+  std::unique_ptr<DisplayOutput> output =
+      virtualConsoleOutput(pipe_[1], TerminalRenderer(windowOnTerminal(25, 80), GlyphSet::kUtf8));
   output->toneQueued();
   EXPECT_EQ(sent(), "\a");
 }

@@ -1,13 +1,14 @@
 #include "platform/posix/screen/virtual_console.h"
 
-#include <gtest/gtest.h>
 #include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/console_fonts.h"
+#include <gtest/gtest.h>
+
 #include "platform/posix/screen/environment.h"
+#include "tests/support/console_fonts.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {
@@ -97,13 +98,22 @@ TEST_F(ConsoleReadbackTest, ReadsEachCellAsTheCharacterItWas) {
       {"the VGA's font", vgaOrder, {0xC9, 0x4F}, U'╔', {0xC9, 0x4F}},
       {"the VGA's font, no Unicode screen", vgaOrder, {0xC9, 0x4F}, noUnicodeScreen, {0xC9, 0x4F}},
       {"Lat15: ╔ in its ┌ glyph", lat15, {218, 0x4F}, U'╔', {0xC9, 0x4F}},
-      {"Lat15, no Unicode screen: the glyph's ┌", lat15, {218, 0x4F}, noUnicodeScreen,
+      {"Lat15, no Unicode screen: the glyph's ┌",
+       lat15,
+       {218, 0x4F},
+       noUnicodeScreen,
        {0xDA, 0x4F}},
       {"Lat15: a Unicode screen that missed a write", lat15, {'K', 0x07}, U'x', {'K', 0x07}},
       {"Lat15: ▓, which it shows as its replacement", lat15, {4, 0x07}, U'▓', {0xB2, 0x07}},
-      {"Lat15, no Unicode screen: the replacement ♦", lat15, {4, 0x07}, noUnicodeScreen,
+      {"Lat15, no Unicode screen: the replacement ♦",
+       lat15,
+       {4, 0x07},
+       noUnicodeScreen,
        {0x04, 0x07}},
-      {"Uni2 on VGA text: upper glyph, light grey on red", uni2OnVga, {20, 0x4F}, U'√',
+      {"Uni2 on VGA text: upper glyph, light grey on red",
+       uni2OnVga,
+       {20, 0x4F},
+       U'√',
        {0xFB, 0x47}},
       {"Uni2 on VGA text: lower glyph", uni2OnVga, {218, 0x47}, U'╔', {0xC9, 0x47}},
       {"Uni2 on VGA text, no Unicode screen", uni2OnVga, {20, 0x4F}, noUnicodeScreen, {0xFB, 0x47}},
