@@ -57,10 +57,12 @@ constexpr int16_t kRed = 4;
 constexpr int16_t kLightGrey = 7;
 constexpr int16_t kBrightWhite = 15;
 
-// 5 for a row outside 1..R or a column outside 1..W; cancels a pending wrap.
+// kArgumentOutOfRange for a row outside 1..R or a column outside 1..W; cancels a
+// pending wrap.
 FileError moveTo(Console& console, int16_t row, int16_t column);
 
-// Foreground 0..31 (16 and up blink), background 0..15 (shown mod 8).
+// Foreground 0..31 (16 and up blink), background 0..15 (shown mod 8); outside them
+// kArgumentOutOfRange, after the foreground is taken when only the background is.
 FileError setColors(Console& console, int16_t foreground, int16_t background);
 
 // Writes the text at the cursor in the current attribute; every byte is a glyph.

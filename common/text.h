@@ -34,7 +34,8 @@ struct TextView {
   uint16_t length;
 };
 
-// A text of the system: 0 to 32750 bytes of code page 437, held in the platform's memory.
+// A text of the system: 0 to kMaxTextLength bytes of code page 437, held in the
+// platform's memory.
 class Text {
  public:
   Text() : data_(nullptr), length_(0), capacity_(0) {}
@@ -50,8 +51,8 @@ class Text {
   uint8_t at(uint16_t index) const { return static_cast<uint8_t>(data_[index]); }
   TextView view() const { return TextView(data_, length_); }
 
-  // Fail with kTextTooLong past 32750 bytes and with kOutOfMemory when no memory is left;
-  // the text is unchanged then.
+  // Fail with kTextTooLong past kMaxTextLength bytes and with kOutOfMemory when no memory
+  // is left; the text is unchanged then.
   FileError append(uint8_t byte);
   FileError append(TextView more);
 
@@ -68,16 +69,17 @@ class Text {
 // 1-based position of the first `pattern` at or after `start`; 0 when there is none.
 Result<int16_t> findText(int16_t start, TextView text, TextView pattern);
 
-// The text without the code-32 bytes at its end.
+// The text without the kSpace bytes at its end.
 TextView trimTrailingSpaces(TextView text);
 
-// The bytes from `start` (1-based) to the end.
+// The bytes from `start` (1-based) to the end; kArgumentOutOfRange for a start below 1.
 Result<TextView> tailFrom(TextView text, int16_t start);
 
-// At most `count` bytes from `start` (1-based).
+// At most `count` bytes from `start` (1-based); kArgumentOutOfRange for a count below 0
+// or a start below 1.
 Result<TextView> slice(TextView text, int16_t start, int16_t count);
 
-// The first `count` bytes; 5 for a count below 0.
+// The first `count` bytes; kArgumentOutOfRange for a count below 0.
 Result<TextView> leftPart(TextView text, int16_t count);
 
 // a to z and the accented lower-case letters that have an upper-case form in code
