@@ -13,7 +13,7 @@
 namespace kestrel {
 namespace {
 
-// ---- splitIntoHoursAndMinutes ----------------------------------------------------
+// ---- splitIntoHoursAndMinutes ---------------------------------------------------
 
 using Wide = unsigned __int128;
 

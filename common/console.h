@@ -13,7 +13,7 @@
 
 namespace kestrel {
 
-// ---- The screen, read back ----------------------------------------------------------
+// ---- The screen, read back ------------------------------------------------------
 
 // The PC text screen a program takes over: what it shows stays as it was.
 // Rows and columns count from 1; a cursor column of 0 is a wrap pending on the bottom row.
@@ -35,7 +35,7 @@ int16_t cursorRow(const TextScreen& screen);
 // The character code shown in a cell; kArgumentOutOfRange for a cell outside the screen.
 Result<int16_t> charAt(const TextScreen& screen, int16_t row, int16_t column);
 
-// ---- Writing on it -------------------------------------------------------------------
+// ---- Writing on it --------------------------------------------------------------
 
 // How the program ends when the operator has asked for a break: as at its normal end.
 // The console ends the program itself should `end` return.

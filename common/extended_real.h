@@ -98,7 +98,7 @@ Real roundToIntegral(Real value);
 // with -2147483648 (the integer indefinite), when it is outside the range or a NaN.
 bool storeInt32(Real value, int32_t& stored);
 
-// ---- The rules by which the programs' reals become whole numbers -----------------
+// ---- The rules by which the programs' reals become whole numbers ----------------
 
 // The largest whole number not above `value`.
 Real floorOf(Real value);

@@ -131,7 +131,7 @@ TEST(ExtendedRealTest, StoringAnInt32RoundsAndChecksTheRange) {
   }
 }
 
-// ---- Whole numbers ----------------------------------------------------------------
+// ---- Whole numbers --------------------------------------------------------------
 
 TEST(RoundToIntegerTest, NearestWithHalvesToEven) {
   const struct {

@@ -5,7 +5,7 @@
 
 namespace kestrel {
 
-// ---- DOS failures as codes --------------------------------------------------------
+// ---- DOS failures as codes ------------------------------------------------------
 
 namespace {
 

@@ -234,7 +234,7 @@ TEST_F(TextFileTest, LongNamesAreCutTo255Bytes) {
   EXPECT_TRUE(exists(std::string(255, 'N')));
 }
 
-// ---- DOS failures as codes --------------------------------------------------------
+// ---- DOS failures as codes ------------------------------------------------------
 
 using platform::DosStatus;
 

@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/screen/output.h"
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/screen/terminal_glyphs.h"
-#include "platform/posix/screen/terminal_style.h"
-#include "platform/posix/screen/transcript_output.h"
+#include "platform/posix/screen/terminal_renderer.h"
 #include "tools/cell_text.h"
 #include "tools/console_font.h"
 #include "tools/png_file.h"

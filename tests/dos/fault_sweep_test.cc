@@ -63,7 +63,7 @@ std::string hexByte(uint8_t byte) {
   return text;
 }
 
-// ---- What is injected ------------------------------------------------------------
+// ---- What is injected -----------------------------------------------------------
 
 struct Injection {
   size_t call;            // its index in the run without a fault
@@ -111,7 +111,7 @@ std::vector<Injection> injectionsFor(const std::vector<LoggedCall>& record, bool
   return injections;
 }
 
-// ---- What the rules allow --------------------------------------------------------
+// ---- What the rules allow -------------------------------------------------------
 
 struct Verdict {
   std::string outcome;
@@ -205,7 +205,7 @@ Verdict judge(const ProgramRun& run, const InjectionResult& result,
   return {"stamp " + stampState + ", list " + listState, fault};
 }
 
-// ---- The same failure on Linux ---------------------------------------------------
+// ---- The same failure on Linux --------------------------------------------------
 
 struct LinuxResult {
   std::optional<std::string> stamp, list, screen;
@@ -303,7 +303,7 @@ std::string differences(const InjectionResult& dos, const LinuxResult& linux) {
   return found;
 }
 
-// ---- The sweep -------------------------------------------------------------------
+// ---- The sweep ------------------------------------------------------------------
 
 class DosFaultSweepTest : public ::testing::TestWithParam<ProgramRun> {
  protected:

@@ -6,15 +6,12 @@
 #include <utility>
 
 #include "platform/posix/screen/choice.h"
-#include "platform/posix/screen/image_file_output.h"
+#include "platform/posix/screen/output.h"
 #include "platform/posix/screen/terminal_cursor_report.h"
 #include "platform/posix/screen/terminal_device.h"
-#include "platform/posix/screen/terminal_glyphs.h"
-#include "platform/posix/screen/terminal_output.h"
+#include "platform/posix/screen/terminal_renderer.h"
 #include "platform/posix/screen/terminal_window.h"
-#include "platform/posix/screen/transcript_output.h"
 #include "platform/posix/screen/virtual_console.h"
-#include "platform/posix/screen/virtual_console_output.h"
 
 namespace kestrel {
 namespace platform {

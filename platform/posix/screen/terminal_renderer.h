@@ -1,22 +1,58 @@
 #ifndef KESTREL_PLATFORM_POSIX_SCREEN_TERMINAL_RENDERER_H_
 #define KESTREL_PLATFORM_POSIX_SCREEN_TERMINAL_RENDERER_H_
 
-// The bytes that make an ANSI terminal show what the display does to its cells. The
-// terminal must never wrap or scroll on its own, so autowrap is off while drawing and
-// every scroll is made here; the terminal's cursor is moved explicitly before each run
-// of cells.
+// The bytes that make an ANSI terminal show what the display does to its cells: the
+// colours of an attribute, the glyph of a code, and the renderer that draws with them.
+// The terminal must never wrap or scroll on its own, so autowrap is off while drawing
+// and every scroll is made here; the terminal's cursor is moved explicitly before each
+// run of cells.
 
 #include <stdint.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/screen/terminal_glyphs.h"
 #include "platform/posix/screen/terminal_window.h"
 
 namespace kestrel {
 namespace platform {
+
+// ---- Colours --------------------------------------------------------------------
+
+// The SGR sequence that shows a PC cell attribute on an ANSI terminal. It starts from
+// a reset, so it does not depend on the pen before it. A black background is the
+// terminal's own background, and light grey on black the terminal's own pen.
+std::string graphicRenditionFor(uint8_t attribute);
+
+// Back to the terminal's own colours.
+constexpr const char* kResetRendition = "\x1b[0m";
+
+// ---- Glyphs ---------------------------------------------------------------------
+
+enum class GlyphSet : uint8_t {
+  kUtf8,   // the code page's own glyphs
+  kAscii,  // look-alikes: '+', '-', '|', '=' for the box lines, '?' where there are none
+};
+
+// What a terminal is sent to show code page 437 `code`. Never a control code: every
+// code is a glyph, ESC and BEL included.
+std::string terminalGlyph(uint8_t code, GlyphSet glyphs);
+
+// "UTF-8", "utf8", "en_US.UTF-8" and the like.
+bool namesUtf8(std::string_view codesetOrLocale);
+
+// `installedCodeset` is nl_langinfo(CODESET) under the process's locale, empty when
+// that locale is not installed; then the locale's name (LC_ALL, LC_CTYPE or LANG)
+// decides, as the terminal was most likely set up by the same name.
+GlyphSet glyphSetFor(std::string_view installedCodeset, std::string_view localeName);
+
+// glyphSetFor the process's own locale; `variables` are its environment.
+GlyphSet glyphSetOfLocale(const EnvironmentVariables& variables);
+
+// ---- The renderer ---------------------------------------------------------------
 
 class TerminalRenderer {
  public:

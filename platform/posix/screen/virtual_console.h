@@ -8,7 +8,7 @@
 #include "platform/posix/screen/console_font.h"
 #include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/screen/terminal_glyphs.h"
+#include "platform/posix/screen/terminal_renderer.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -5,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,11 +14,14 @@
 #include "common/platform.h"
 #include "platform/posix/display.h"
 #include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/terminal_window.h"
 #include "platform/posix/testing.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace platform {
+
+// ---- Image file output ----------------------------------------------------------
 namespace {
 
 // The display on KESTREL_SCREEN, chosen afresh in this process for each test.
@@ -116,5 +121,88 @@ TEST_F(ImageFileDisplayTest, LeavesNoFileWhenTheDisplayWasNeverUsed) {
 }
 
 }  // namespace
+
+// ---- Transcript output ----------------------------------------------------------
+
+namespace {
+
+void put(ScreenImage* screen, uint8_t row, uint8_t column, std::string_view codes) {
+  for (char code : codes) screen->at(row, column++).character = static_cast<uint8_t>(code);
+}
+
+TEST(TranscriptTest, IsEmptyForABlankScreen) {
+  ScreenImage screen = blankScreenImage(25, 80);
+  put(&screen, 3, 0, std::string_view("\0\0 ", 3));
+  screen.at(10, 5).attribute = 0x4F;  // colour alone shows no text
+  EXPECT_EQ(transcriptOf(screen), "");
+}
+
+TEST(TranscriptTest, PrintsTheRowsFromTheFirstToTheLastWithText) {
+  ScreenImage screen = blankScreenImage(25, 80);
+  put(&screen, 19, 0, "\xC9\xCD KESTREL Report \xCD\xBB");
+  put(&screen, 21, 2, "All error log files are empty.   ");
+  put(&screen, 22, 79, "\x07");
+  EXPECT_EQ(transcriptOf(screen),
+            "╔═ KESTREL Report ═╗\n"
+            "\n"
+            "  All error log files are empty.\n"
+            "                                                                               •\n");
+}
+
+TEST(TranscriptTest, TakesTheTopAndBottomRowsToo) {
+  ScreenImage screen = blankScreenImage(3, 4);
+  put(&screen, 0, 0, "a");
+  put(&screen, 2, 3, "\x1b");
+  EXPECT_EQ(transcriptOf(screen), "a\n\n   ←\n");
+}
+
+}  // namespace
+
+// ---- Virtual console output -----------------------------------------------------
+
+namespace {
+
+// What the output sends down a pipe standing in for the console's tty.
+class ConsoleOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(pipe2(pipe_, O_CLOEXEC | O_NONBLOCK), 0); }
+  void TearDown() override {
+    close(pipe_[0]);
+    close(pipe_[1]);
+  }
+
+  std::string sent() {
+    std::string bytes;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(pipe_[0], buffer, sizeof buffer)) > 0) bytes.append(buffer, got);
+    return bytes;
+  }
+
+  int pipe_[2];
+};
+
+TEST_F(ConsoleOutputTest, SendsCharactersForTheConsoleToShowInItsFont) {
+  std::unique_ptr<DisplayOutput> output =
+      virtualConsoleOutput(pipe_[1], TerminalRenderer(windowOnTerminal(48, 128), GlyphSet::kUtf8));
+  ScreenImage standIn = blankScreenImage(kPcScreenRows, kPcScreenColumns);
+  standIn.at(19, 0) = ScreenCell{0xC9, 0x4F};
+  output->cellStored(standIn, 19, 0);
+  output->finish(standIn);
+  const std::string bytes = sent();
+  // Stand-in row 20 is the console's row 43 (from 1).
+  EXPECT_NE(bytes.find("\x1b[43;1H\x1b[0;97;41m╔"), std::string::npos) << bytes;
+}
+
+TEST_F(ConsoleOutputTest, WhereTheConsoleToneCannotSoundTheBellRings) {
+  EXPECT_FALSE(soundConsoleTone(pipe_[1]));
+  std::unique_ptr<DisplayOutput> output =
+      virtualConsoleOutput(pipe_[1], TerminalRenderer(windowOnTerminal(25, 80), GlyphSet::kUtf8));
+  output->toneQueued();
+  EXPECT_EQ(sent(), "\a");
+}
+
+}  // namespace
+
 }  // namespace platform
 }  // namespace kestrel
