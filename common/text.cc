@@ -111,26 +111,17 @@ Result<TextView> leftPart(TextView text, int16_t count) {
 
 namespace {
 
+// The accented lower-case letters that have an upper-case form in code page 437 (a, o
+// and u umlaut, e acute, n tilde, a ring, c cedilla), and those forms.
+constexpr uint8_t kAccentedLower[] = {0x84, 0x94, 0x81, 0x82, 0xA4, 0x86, 0x87};
+constexpr uint8_t kAccentedUpper[] = {0x8E, 0x99, 0x9A, 0x90, 0xA5, 0x8F, 0x80};
+
 uint8_t upperCaseOf(uint8_t byte) {
   if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 'a' + 'A');
-  switch (byte) {
-    case 0x84:
-      return 0x8E;  // a umlaut
-    case 0x94:
-      return 0x99;  // o umlaut
-    case 0x81:
-      return 0x9A;  // u umlaut
-    case 0x82:
-      return 0x90;  // e acute
-    case 0xA4:
-      return 0xA5;  // n tilde
-    case 0x86:
-      return 0x8F;  // a ring
-    case 0x87:
-      return 0x80;  // c cedilla
-    default:
-      return byte;
+  for (size_t i = 0; i < sizeof kAccentedLower; ++i) {
+    if (byte == kAccentedLower[i]) return kAccentedUpper[i];
   }
+  return byte;
 }
 
 }  // namespace
