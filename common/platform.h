@@ -44,17 +44,15 @@ enum class SeekFrom : uint8_t { kStart, kCurrent, kEnd };
 constexpr uint16_t kIsDevice = 0x80;
 constexpr uint16_t kDeviceHasInput = 0x40;  // for a device: input not at its end
 
-// `name` is zero-ended, at most 255 bytes before the zero, letters already upper case.
-DosStatus openFile(const char* name, Access access, uint16_t* handle);  // 3Dh
-DosStatus createFile(const char* name, uint16_t* handle);               // 3Ch
-DosStatus closeHandle(uint16_t handle);                                 // 3Eh
-DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count,
-                     uint16_t* bytesRead);  // 3Fh
-// A count of 0 cuts the file at the current position, as DOS does.
-DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count,
-                      uint16_t* bytesWritten);  // 40h
-DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from,
-                     uint32_t* position);                             // 42h
+// The DOS function each stands for is named at its end. `name` is zero-ended, at most
+// 255 bytes before the zero, letters already upper case.
+DosStatus openFile(const char* name, Access access, uint16_t* handle);                     // 3Dh
+DosStatus createFile(const char* name, uint16_t* handle);                                  // 3Ch
+DosStatus closeHandle(uint16_t handle);                                                    // 3Eh
+DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* bytesRead);  // 3Fh
+// A count of 0 cuts the file at the current position, as DOS does. (40h)
+DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count, uint16_t* bytesWritten);
+DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* position);  // 42h
 DosStatus deviceInformation(uint16_t handle, uint16_t* information);  // 44h/00h
 // A file that is read-only, a directory or not there is not removed, as DOS refuses it.
 DosStatus deleteFile(const char* name);  // 41h
