@@ -13,11 +13,20 @@ jobs=$(nproc)
 # however it ends that the shell sees: a test killed half way leaves nothing behind.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-tests.XXXXXX")
 chmod 711 "$scratch"  # the tests that run a program as another user reach their folders
-trap 'rm -rf "$scratch"' EXIT
+# The tmux servers of the terminal tests keep their sockets there too, so that one a
+# killed test left running is found and ended.
+endTmuxServers() {
+  local socket
+  for socket in "$scratch"/tmux-*/*; do
+    [ -S "$socket" ] && tmux -S "$socket" kill-server 2>/dev/null
+  done
+  return 0
+}
+trap 'endTmuxServers; rm -rf "$scratch"' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-export TMPDIR=$scratch
+export TMPDIR=$scratch TMUX_TMPDIR=$scratch
 
 scripts/check-format.sh
 scripts/build.sh build
