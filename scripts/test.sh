@@ -18,7 +18,7 @@ chmod 711 "$scratch"  # the tests that run a program as another user reach their
 endTmuxServers() {
   local socket
   for socket in "$scratch"/tmux-*/*; do
-    [ -S "$socket" ] && tmux -S "$socket" kill-server 2>/dev/null
+    [ -S "$socket" ] && { tmux -S "$socket" kill-server 2>/dev/null || true; }
   done
   return 0
 }
