@@ -40,8 +40,17 @@ bkscreen make "$KESTREL_SCREEN" --row 1 'C:\>dir /w' --row 3 ' Volume in drive C
 
 echo "== The batch file, started from the prompt row \"C:\\>nightly\":"
 cat demo/nightly.bat
+touch "$run/started"
 (cd "$run/work" && sh nightly.bat)
 unset LD_PRELOAD
+# The faked clock leaves a pair of entries in /dev/shm for each process that ends
+# without running its library's end (sh among them); the demonstration's own go again.
+if [ -n "$faketime" ]; then
+  find /dev/shm -maxdepth 1 -newer "$run/started" \( -name 'faketime_shm_*' -o \
+    -name 'sem.faketime_sem_*' \) 2>/dev/null | while read -r entry; do
+    kill -0 "${entry##*_}" 2>/dev/null || rm -f "$entry"
+  done
+fi
 
 echo
 echo "== The screen after the run:"
