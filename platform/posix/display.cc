@@ -14,11 +14,9 @@ namespace {
 // row under it leaves the box, and the time on its bottom border, whole.
 constexpr uint8_t kRowUnderReportBox = 23;  // from 0
 
-Display& display(ScreenUse use = ScreenUse::kReadOnly) { return chosenDisplay(use); }
-
 // The display of an output that is about to hear of a change.
 Display& displayToChange() {
-  Display& chosen = display(ScreenUse::kReadAndWrite);
+  Display& chosen = chosenDisplay(ScreenUse::kReadAndWrite);
   chosen.changed = true;
   return chosen;
 }
@@ -59,12 +57,12 @@ Display& chosenDisplay(ScreenUse use) {
 }
 
 DisplayStart displayStart(ScreenUse use) {
-  const ScreenImage& screen = display(use).screen;
+  const ScreenImage& screen = chosenDisplay(use).screen;
   return DisplayStart{screen.rows, screen.columns, 0, screen.cursorRow, screen.cursorColumn};
 }
 
 uint8_t displayCharAt(uint8_t row, uint8_t column) {
-  const ScreenImage& screen = display().screen;
+  const ScreenImage& screen = chosenDisplay().screen;
   if (row >= screen.rows || column >= screen.columns) return kBlankCharacter;
   return screen.at(row, column).character;
 }
@@ -105,7 +103,9 @@ void displayShowCursor() {
   shown.output->cursorShown();
 }
 
-bool displayIsScreenImageFile() { return display().source == DisplaySource::kScreenImageFile; }
+bool displayIsScreenImageFile() {
+  return chosenDisplay().source == DisplaySource::kScreenImageFile;
+}
 
 bool displayPrintsPlainRows() {
   const Display* shown = displayInUse().get();
@@ -113,7 +113,7 @@ bool displayPrintsPlainRows() {
 }
 
 bool soundDisplayTone() {
-  Display& shown = display(ScreenUse::kReadAndWrite);
+  Display& shown = chosenDisplay(ScreenUse::kReadAndWrite);
   ++shown.tonesQueued;
   return shown.output->toneQueued();
 }

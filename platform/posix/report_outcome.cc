@@ -4,11 +4,6 @@
 
 namespace kestrel {
 namespace platform {
-namespace {
-
-ReportOutcome& told() { return keptReportOutcome(); }
-
-}  // namespace
 
 ReportOutcome& keptReportOutcome() {
   static ReportOutcome outcome;
@@ -16,29 +11,29 @@ ReportOutcome& keptReportOutcome() {
 }
 
 void reportBegins() {
-  told() = ReportOutcome{};
-  told().begun = true;
+  keptReportOutcome() = ReportOutcome{};
+  keptReportOutcome().begun = true;
 }
 
 void reportBatchName(const char* name, uint16_t length) {
-  told().batchName = std::string(name, length);
+  keptReportOutcome().batchName = std::string(name, length);
 }
 
-void reportElapsedSeconds(int32_t seconds) { told().elapsedSeconds = seconds; }
+void reportElapsedSeconds(int32_t seconds) { keptReportOutcome().elapsedSeconds = seconds; }
 
-void reportLogListed() { ++told().logsListed; }
+void reportLogListed() { ++keptReportOutcome().logsListed; }
 
 void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes) {
-  ReportOutcome& outcome = told();
+  ReportOutcome& outcome = keptReportOutcome();
   ++outcome.logsWithMessage;
   if (outcome.failingLogs.size() < kFailingLogsNamed) {
     outcome.failingLogs.push_back(FailingLog{std::string(path, length), bytes});
   }
 }
 
-void reportVerdictReached() { told().verdictReached = true; }
+void reportVerdictReached() { keptReportOutcome().verdictReached = true; }
 
-const ReportOutcome& reportOutcome() { return told(); }
+const ReportOutcome& reportOutcome() { return keptReportOutcome(); }
 
 }  // namespace platform
 }  // namespace kestrel
