@@ -2,7 +2,7 @@
 
 #include "platform/posix/outcome/metrics_text.h"
 #include "platform/posix/outcome/replace_file.h"
-#include "platform/posix/screen/cp437.h"
+#include "platform/posix/outcome/verdict_lines.h"
 #include "platform/posix/screen/terminal_device.h"
 
 namespace kestrel {
@@ -16,7 +16,9 @@ constexpr mode_t kMetricsFileMode = 0644;
 
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context) {
   if (!outcome.begun) return 0;
-  if (context.plainRowsPrinted) writeAllTo(context.output, failingLogLines(outcome));
+  if (context.plainRowsPrinted) {
+    writeAllTo(context.output, failingLogLines(outcome) + reasonLines(outcome, context.variables));
+  }
   const std::string directory = variableOf(context.variables, "KESTREL_METRICS_DIR");
   if (!directory.empty()) {
     replaceFile(directory, metricsFileName(outcome), metricsText(outcome, context.unixSeconds),
@@ -31,30 +33,6 @@ int reportExitStatus(const ReportOutcome& outcome, const EnvironmentVariables& v
   if (!outcome.begun || asked.empty() || asked == "0") return 0;
   if (!outcome.verdictReached) return kExitNoVerdict;
   return outcome.logsWithMessage > 0 ? kExitLogHoldsMessage : kExitAllEmpty;
-}
-
-namespace {
-
-std::string sizeText(uint32_t bytes) {
-  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-}
-
-std::string restText(uint32_t rest) {
-  return "and " + std::to_string(rest) +
-         (rest == 1 ? " more error log file contains a message."
-                    : " more error log files contain messages.");
-}
-
-}  // namespace
-
-std::string failingLogLines(const ReportOutcome& outcome) {
-  std::string lines;
-  for (const FailingLog& log : outcome.failingLogs) {
-    lines += cp437TextToUtf8(log.path) + ": " + sizeText(log.bytes) + "\n";
-  }
-  const uint32_t named = static_cast<uint32_t>(outcome.failingLogs.size());
-  if (outcome.logsWithMessage > named) lines += restText(outcome.logsWithMessage - named) + "\n";
-  return lines;
 }
 
 }  // namespace platform

@@ -1,0 +1,28 @@
+#ifndef KESTREL_PLATFORM_POSIX_OUTCOME_VERDICT_LINES_H_
+#define KESTREL_PLATFORM_POSIX_OUTCOME_VERDICT_LINES_H_
+
+// The lines under the plain rows of the report, for the reader of cron's mail or the
+// journal: which logs hold a message, and why no verdict was reached. Paths and names go
+// out in UTF-8 with every byte shown as its glyph, so no control byte reaches the reader.
+
+#include <string>
+
+#include "platform/posix/report_outcome.h"
+#include "platform/posix/screen/environment.h"
+
+namespace kestrel {
+namespace platform {
+
+// A line for each failing log named, "PATH: N bytes", then a line that counts the rest.
+// Nothing when no log holds a message.
+std::string failingLogLines(const ReportOutcome& outcome);
+
+// A line saying why the report reached no verdict, and one when the start time shown is
+// missing because BATSTART was not this run's. Nothing for a report with a verdict and
+// its time. `variables` tell which drives are mapped.
+std::string reasonLines(const ReportOutcome& outcome, const EnvironmentVariables& variables);
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_POSIX_OUTCOME_VERDICT_LINES_H_
