@@ -46,12 +46,11 @@ uint16_t runningBatchFileName(uint8_t index, char* name, uint16_t capacity) {
 DosStatus openRunningBatchFile(uint16_t* handle) {
   const BatchRun& run = batchRun();
   if (run.scripts.empty()) return DosStatus::dosError(kDosFileNotFound);
-  const auto& [shell, script] = run.scripts.front();
+  const std::string path =
+      descriptorPath(run.scripts.front().first, run.scripts.front().second.descriptor);
   // A file of its own, opened again: the shell's position in it is left alone.
-  const int descriptor = retryInterrupted([&] {
-    return open(descriptorPath(shell, script.descriptor).c_str(),
-                O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  });
+  const int descriptor = retryInterrupted(
+      [&] { return open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
   if (descriptor < 0) return statusForErrno(errno);
   return handleForOpenedFile(descriptor, handle);
 }

@@ -54,6 +54,13 @@ bool openToOthersAbove(const std::string& path) {
   return true;
 }
 
+// Why another user cannot reach the sandbox's folders; empty when one can.
+std::string closedToOthers(const Sandbox& box) {
+  if (openToOthersAbove(box.root())) return "";
+  return "another user cannot reach " + box.root() +
+         ": a folder above it is closed to others (TMPDIR?)";
+}
+
 // A character device whose far end shows whether anything was written to it.
 class WatchedDevice {
  public:
@@ -91,10 +98,7 @@ TEST(HostileFolderTest, LinksPlantedUnderTheWorkFilesAreNeverFollowed) {
       SCOPED_TRACE(std::string(spelling.listName) + (toDevice ? " to a device" : " to a file"));
       Sandbox box;
       ASSERT_TRUE(box.ready());
-      if (!openToOthersAbove(box.root())) {
-        GTEST_SKIP() << "another user cannot reach " << box.root()
-                     << ": a folder above it is closed to others (TMPDIR?)";
-      }
+      if (const std::string why = closedToOthers(box); !why.empty()) GTEST_SKIP() << why;
       prepareForBkstart(box, demonstrationRun());
       ASSERT_EQ(unlink(box.path("BATSTART").c_str()), 0);
       ASSERT_EQ(unlink(box.path("ERRLIST.TMP").c_str()), 0);
@@ -172,10 +176,7 @@ TEST(HostileFolderTest, HardLinksUnderTheWorkFilesAreReplacedNeverWrittenThrough
     SCOPED_TRACE(runner == 0 ? "run by root" : "run by a user");
     Sandbox box;
     ASSERT_TRUE(box.ready());
-    if (!openToOthersAbove(box.root())) {
-      GTEST_SKIP() << "another user cannot reach " << box.root()
-                   << ": a folder above it is closed to others (TMPDIR?)";
-    }
+    if (const std::string why = closedToOthers(box); !why.empty()) GTEST_SKIP() << why;
     prepareForBkstart(box, demonstrationRun());
     ASSERT_EQ(chmod(box.root().c_str(), 0711), 0);
     ASSERT_EQ(chmod(box.work().c_str(), 0777), 0);
@@ -217,10 +218,7 @@ TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBeliev
     SCOPED_TRACE(runner == 0 ? "run by root" : "run by a user");
     Sandbox box;
     ASSERT_TRUE(box.ready());
-    if (!openToOthersAbove(box.root())) {
-      GTEST_SKIP() << "another user cannot reach " << box.root()
-                   << ": a folder above it is closed to others (TMPDIR?)";
-    }
+    if (const std::string why = closedToOthers(box); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(chmod(box.root().c_str(), 0711), 0);
     ASSERT_EQ(chmod(box.work().c_str(), 01777), 0);
     box.put("TAPE.LOG", "tape error\n");
