@@ -1,6 +1,6 @@
 #include "platform/posix/outcome/metrics_text.h"
 
-#include "platform/posix/screen/cp437.h"
+#include "platform/hosted/cp437.h"
 
 namespace kestrel {
 namespace platform {

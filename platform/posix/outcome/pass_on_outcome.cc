@@ -1,8 +1,8 @@
 #include "platform/posix/outcome/pass_on_outcome.h"
 
+#include "platform/hosted/cp437.h"
 #include "platform/posix/outcome/metrics_text.h"
 #include "platform/posix/outcome/replace_file.h"
-#include "platform/posix/screen/cp437.h"
 #include "platform/posix/screen/terminal_device.h"
 
 namespace kestrel {
