@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/posix/display.h"
-#include "platform/posix/report_outcome.h"
+#include "platform/hosted/report_outcome.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/posix/outcome/metrics_text.h"
+#include "platform/hosted/outcome/metrics_text.h"
 
 #include <string>
 

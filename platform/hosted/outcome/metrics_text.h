@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_POSIX_OUTCOME_METRICS_TEXT_H_
-#define KESTREL_PLATFORM_POSIX_OUTCOME_METRICS_TEXT_H_
+#ifndef KESTREL_PLATFORM_HOSTED_OUTCOME_METRICS_TEXT_H_
+#define KESTREL_PLATFORM_HOSTED_OUTCOME_METRICS_TEXT_H_
 
 // The report's outcome in the text format that node exporter's textfile collector reads.
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/report_outcome.h"
+#include "platform/hosted/report_outcome.h"
 
 namespace kestrel {
 namespace platform {
@@ -28,4 +28,4 @@ std::string metricsText(const ReportOutcome& outcome, int64_t unixSeconds);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_POSIX_OUTCOME_METRICS_TEXT_H_
+#endif  // KESTREL_PLATFORM_HOSTED_OUTCOME_METRICS_TEXT_H_

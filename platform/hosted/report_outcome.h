@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_POSIX_REPORT_OUTCOME_H_
-#define KESTREL_PLATFORM_POSIX_REPORT_OUTCOME_H_
+#ifndef KESTREL_PLATFORM_HOSTED_REPORT_OUTCOME_H_
+#define KESTREL_PLATFORM_HOSTED_REPORT_OUTCOME_H_
 
 // What the backup report told of its outcome (platform.h), kept for the program's end.
 
@@ -38,4 +38,4 @@ ReportOutcome& keptReportOutcome();
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_POSIX_REPORT_OUTCOME_H_
+#endif  // KESTREL_PLATFORM_HOSTED_REPORT_OUTCOME_H_

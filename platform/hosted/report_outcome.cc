@@ -1,4 +1,4 @@
-#include "platform/posix/report_outcome.h"
+#include "platform/hosted/report_outcome.h"
 
 #include "common/platform.h"
 
