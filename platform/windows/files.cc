@@ -31,7 +31,7 @@ std::vector<OpenFile>& openFiles() {
 
 OpenFile* openFileOf(uint16_t handle) {
   std::vector<OpenFile>& files = openFiles();
-  if (handle < kFirstHandle || handle - kFirstHandle >= files.size()) return nullptr;
+  if (handle < kFirstHandle || size_t{handle} - kFirstHandle >= files.size()) return nullptr;
   OpenFile& file = files[handle - kFirstHandle];
   return file.handle == INVALID_HANDLE_VALUE ? nullptr : &file;
 }
@@ -91,10 +91,9 @@ DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   const std::optional<std::wstring> wide = diskFileName(name, &refusal);
   if (!wide) return refusal;
   const bool forWriting = access == Access::kWriteOnly;
-  const HANDLE opened =
-      forWriting ? openForWriting(*wide, OPEN_EXISTING)
-                 : CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE opened = forWriting ? openForWriting(*wide, OPEN_EXISTING)
+                                   : CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return lastError();
   if (!isPlainDiskFile(opened, forWriting)) {
     CloseHandle(opened);
@@ -107,8 +106,8 @@ DosStatus openFile(const char* name, Access access, uint16_t* handle) {
 DosStatus createFile(const char* name, uint16_t* handle) {
   DosStatus refusal = DosStatus::success();
   const std::optional<std::wstring> wide = diskFileName(name, &refusal);
-  if (!wide) return refusal.number == kDosFileNotFound ? DosStatus::dosError(kDosAccessDenied)
-                                                       : refusal;
+  if (!wide)
+    return refusal.number == kDosFileNotFound ? DosStatus::dosError(kDosAccessDenied) : refusal;
   const HANDLE opened = openForWriting(*wide, OPEN_ALWAYS);
   if (opened == INVALID_HANDLE_VALUE) return lastError();
   const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -168,8 +167,9 @@ DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* p
   *position = 0;
   OpenFile* file = openFileOf(handle);
   if (file == nullptr) return DosStatus::dosError(kDosInvalidHandle);
-  const DWORD method =
-      from == SeekFrom::kStart ? FILE_BEGIN : from == SeekFrom::kCurrent ? FILE_CURRENT : FILE_END;
+  const DWORD method = from == SeekFrom::kStart     ? FILE_BEGIN
+                       : from == SeekFrom::kCurrent ? FILE_CURRENT
+                                                    : FILE_END;
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER reached;
