@@ -1,7 +1,8 @@
 #include "platform/windows/process/parent_process.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which they build on.
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <map>
