@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "platform/windows/dos_files/disk_file.h"
 #include "platform/windows/dos_files/error_status.h"
 #include "platform/windows/dos_files/windows_names.h"
 
@@ -52,16 +53,13 @@ DosStatus keep(HANDLE opened, bool forWriting, uint16_t* handle) {
 
 DosStatus lastError() { return statusForWindowsError(GetLastError()); }
 
-// Only a plain file of the folder's own: no directory, no device, no reparse point (a
-// link or a junction planted under a work file's name), nothing read-only. Checked on
-// the handle, as what stands at the name may be swapped between a look and the open.
-bool isPlainDiskFile(HANDLE opened, bool forWriting) {
-  if (GetFileType(opened) != FILE_TYPE_DISK) return false;
+// Checked on the handle, as what stands at the name may be swapped between a look and
+// the open.
+bool isPlainDiskHandle(HANDLE opened, bool forWriting) {
   BY_HANDLE_FILE_INFORMATION information;
+  const DWORD type = GetFileType(opened);
   if (!GetFileInformationByHandle(opened, &information)) return false;
-  DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
-  if (forWriting) refused |= FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
-  return (information.dwFileAttributes & refused) == 0;
+  return isPlainDiskFile(type, information.dwFileAttributes, forWriting);
 }
 
 // The name as Windows takes it; nothing, with the status, for a name that never opens
@@ -95,7 +93,7 @@ DosStatus openFile(const char* name, Access access, uint16_t* handle) {
                                    : CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return lastError();
-  if (!isPlainDiskFile(opened, forWriting)) {
+  if (!isPlainDiskHandle(opened, forWriting)) {
     CloseHandle(opened);
     return DosStatus::dosError(kDosAccessDenied);
   }
@@ -111,7 +109,7 @@ DosStatus createFile(const char* name, uint16_t* handle) {
   const HANDLE opened = openForWriting(*wide, OPEN_ALWAYS);
   if (opened == INVALID_HANDLE_VALUE) return lastError();
   const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-  if (!isPlainDiskFile(opened, true)) {
+  if (!isPlainDiskHandle(opened, true)) {
     CloseHandle(opened);
     return DosStatus::dosError(kDosAccessDenied);
   }
