@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/posix/display.h"
 #include "platform/hosted/report_outcome.h"
+#include "platform/posix/display.h"
 
 namespace kestrel {
 namespace platform {

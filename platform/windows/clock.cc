@@ -13,8 +13,7 @@ constexpr uint64_t kMillisecondsPerSecond = 1000;
 
 }  // namespace
 
-uint32_t ticksForLocalTime(unsigned hour, unsigned minute, unsigned second,
-                           unsigned milliseconds) {
+uint32_t ticksForLocalTime(unsigned hour, unsigned minute, unsigned second, unsigned milliseconds) {
   const uint64_t sinceMidnight =
       (uint64_t{hour} * 3600 + uint64_t{minute} * 60 + second) * kMillisecondsPerSecond +
       milliseconds;

@@ -7,8 +7,7 @@ namespace kestrel {
 namespace platform {
 
 // The BIOS count for a local time of day, as GetLocalTime gives it.
-uint32_t ticksForLocalTime(unsigned hour, unsigned minute, unsigned second,
-                           unsigned milliseconds);
+uint32_t ticksForLocalTime(unsigned hour, unsigned minute, unsigned second, unsigned milliseconds);
 
 }  // namespace platform
 }  // namespace kestrel

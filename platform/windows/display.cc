@@ -40,9 +40,9 @@ std::unique_ptr<Display>& displayInUse() {
 std::optional<ConsoleScreen> consoleFor(ScreenUse use) {
   std::optional<ConsoleScreen> console = consoleScreenOf(GetStdHandle(STD_OUTPUT_HANDLE));
   if (console || use == ScreenUse::kReadAndWrite) return console;
-  const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
+  const HANDLE output =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   console = consoleScreenOf(output);
   if (!console && output != INVALID_HANDLE_VALUE) CloseHandle(output);
   return console;
@@ -139,7 +139,8 @@ std::string rowAboveCursor() {
   std::string row;
   if (screen.cursorRow == 0) return row;
   for (uint8_t column = 0; column < screen.columns; ++column) {
-    row += static_cast<char>(screen.at(static_cast<uint8_t>(screen.cursorRow - 1), column).character);
+    row +=
+        static_cast<char>(screen.at(static_cast<uint8_t>(screen.cursorRow - 1), column).character);
   }
   row.erase(row.find_last_not_of(' ') + 1);
   return row;

@@ -30,10 +30,9 @@ std::optional<ConsoleScreen> consoleScreenOf(HANDLE handle) {
       !GetConsoleScreenBufferInfo(handle, &info)) {
     return std::nullopt;
   }
-  const ConsoleBufferInfo buffer{info.dwSize.X,          info.srWindow.Left,
-                                 info.srWindow.Top,      info.srWindow.Right,
-                                 info.srWindow.Bottom,   info.dwCursorPosition.X,
-                                 info.dwCursorPosition.Y, info.wAttributes};
+  const ConsoleBufferInfo buffer{
+      info.dwSize.X,        info.srWindow.Left,      info.srWindow.Top,       info.srWindow.Right,
+      info.srWindow.Bottom, info.dwCursorPosition.X, info.dwCursorPosition.Y, info.wAttributes};
   return ConsoleScreen{handle, consoleWindowOf(buffer), info.wAttributes};
 }
 

@@ -10,12 +10,12 @@ constexpr uint32_t kFirstOwnNumber = 90;      // Windows' own numbers start here
 constexpr uint16_t kCriticalGeneralFailure = 12;
 
 // Windows' own numbers that a DOS program could meet, as DOS says them.
-constexpr uint32_t kErrorDiskFull = 112;           // no room for the directory entry
-constexpr uint32_t kErrorInvalidName = 123;        // a character Windows refuses
+constexpr uint32_t kErrorDiskFull = 112;     // no room for the directory entry
+constexpr uint32_t kErrorInvalidName = 123;  // a character Windows refuses
 constexpr uint32_t kErrorBadPathName = 161;
 constexpr uint32_t kErrorFilenameTooLong = 206;
-constexpr uint32_t kErrorDirectoryName = 267;      // a file where a folder should be
-constexpr uint32_t kErrorCantAccessFile = 1920;    // a link that leads nowhere
+constexpr uint32_t kErrorDirectoryName = 267;    // a file where a folder should be
+constexpr uint32_t kErrorCantAccessFile = 1920;  // a link that leads nowhere
 constexpr uint32_t kErrorNotEnoughQuota = 1816;
 constexpr uint32_t kErrorNoSystemResources = 1450;
 
