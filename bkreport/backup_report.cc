@@ -18,15 +18,39 @@ namespace {
 
 FileError measureElapsedTime(BackupReport& report) {
   report.startMissing = false;
-  ASSIGN_OR_RETURN(report.elapsed, computeElapsedTime(report.files, report.held));
+  bool refused = false;
+  Result<ElapsedTime> elapsed = computeElapsedTime(report.files, report.held, refused);
+  if (refused) platform::reportStartTimeRefused();
+  RETURN_IF_FAILED(elapsed.error);
+  report.elapsed = elapsed.value;
   platform::reportElapsedSeconds(report.elapsed.seconds);
   return FileError::kNone;
 }
 
+void tellNoVerdict(platform::NoVerdictReason reason, TextView text = TextView(),
+                   FileError code = FileError::kNone) {
+  platform::reportNoVerdict(reason, text.data, text.length, codeOf(code));
+}
+
+// Only this run's list of the batch file that runs: any other is taken as missing.
+FileError openThisRunsList(BackupReport& report) {
+  bool refused = false;
+  FileError opened = openThisRunsWorkFile(report.files, kListFile, kErrorListName, refused);
+  if (opened == FileError::kFileNotFound) {
+    tellNoVerdict(refused ? platform::NoVerdictReason::kListNotThisRuns
+                          : platform::NoVerdictReason::kNoList);
+  }
+  RETURN_IF_FAILED(opened);
+  ASSIGN_OR_RETURN(report.batchName, readLine(report.files, kListFile));
+  ASSIGN_OR_RETURN(bool running, namesRunningBatchFile(report.batchName.view()));
+  if (running) return FileError::kNone;
+  tellNoVerdict(platform::NoVerdictReason::kListOfAnotherBatch, report.batchName.view());
+  return FileError::kFileNotFound;
+}
+
 // Opens the list, shows the upper-cased batch name and forms the log-name pattern.
 FileError readBatchName(BackupReport& report) {
-  RETURN_IF_FAILED(openForInput(report.files, kListFile, kErrorListName));
-  ASSIGN_OR_RETURN(report.batchName, readLine(report.files, kListFile));
+  RETURN_IF_FAILED(openThisRunsList(report));
   upperCase(report.batchName);
   platform::reportBatchName(report.batchName.view().data, report.batchName.length());
   ASSIGN_OR_RETURN(int16_t dot, findText(1, report.batchName.view(), "."));
@@ -45,7 +69,15 @@ FileError checkNextLog(BackupReport& report, bool& listEnded) {
   if (listEnded) return FileError::kNone;
   ASSIGN_OR_RETURN(Text path, readLine(report.files, kListFile));
   platform::reportLogListed();
-  RETURN_IF_FAILED(openForInput(report.files, kLogFile, path.view()));
+  FileError opened = openForInput(report.files, kLogFile, path.view());
+  if (opened != FileError::kNone && opened != FileError::kFileNotFound) {
+    const bool tooLong =
+        opened == FileError::kBadFileName && path.length() > platform::longestName();
+    tellNoVerdict(tooLong ? platform::NoVerdictReason::kNameTooLong
+                          : platform::NoVerdictReason::kLogNotOpened,
+                  path.view(), opened);
+  }
+  RETURN_IF_FAILED(opened);
   ASSIGN_OR_RETURN(Real size, sizeOf(report.files, kLogFile));
   // Whatever a log holds, a byte in it is a message.
   if (size > 0) {

@@ -37,8 +37,8 @@ ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held) 
   return elapsed;
 }
 
-Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held) {
-  RETURN_IF_FAILED(openForInput(files, kStampFile, kStartStampName));
+Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held, bool& refused) {
+  RETURN_IF_FAILED(openThisRunsWorkFile(files, kStampFile, kStartStampName, refused));
   ASSIGN_OR_RETURN(Text stampText, readItem(files, kStampFile));
   RETURN_IF_FAILED(closeFile(files, kStampFile));
   // The clock is read only once the stamp is in.

@@ -35,8 +35,9 @@ struct ElapsedTime {
 ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held);
 
 // The stamp's first item read from BATSTART, then the clock: the time since the stamp.
-// Fails as opening or reading the stamp fails, with kFileNotFound when there is none.
-Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held);
+// Fails as opening or reading the stamp fails, with kFileNotFound when there is none or
+// it is not this run's (`refused` then set).
+Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held, bool& refused);
 
 }  // namespace kestrel
 

@@ -8,7 +8,8 @@
 namespace kestrel {
 namespace {
 
-constexpr int16_t kLastPromptColumn = 78;  // the shell's last two columns never count
+constexpr int16_t kLastPromptColumn = 78;        // the shell's last two columns never count
+constexpr uint16_t kLongestBatchFileName = 255;  // a file name alone, without its directory
 
 // A disk file: a device (a FIFO, a terminal, the shell's own input) is never read as
 // the batch file, for what it gives is not the batch file's lines and may never end.
@@ -20,7 +21,12 @@ FileError openBatchFile(FileService& files, TextView name) {
   return disk.ok() ? FileError::kFileNotFound : disk.error;
 }
 
-bool isDirectorySeparator(uint8_t byte) { return byte == '/' || byte == '\\'; }
+// The batch file its shell reads, as the host opened it.
+FileError openHostsBatchFile(FileService& files) {
+  uint16_t handle = 0;
+  RETURN_IF_FAILED(fileErrorFor(platform::openRunningBatchFile(&handle)));
+  return openHandleForInput(files, kBatchFile, handle);
+}
 
 }  // namespace
 
@@ -49,27 +55,20 @@ Result<Text> findBatchFileName(const TextScreen& screen) {
   return name;
 }
 
-Result<Text> listedNameOf(TextView path) {
-  uint16_t start = path.length;
-  while (start > 0 && !isDirectorySeparator(path.at(static_cast<uint16_t>(start - 1)))) --start;
-  TextView file(path.data + start, static_cast<uint16_t>(path.length - start));
-  ASSIGN_OR_RETURN(Text name, Text::copyOf(file));
-  ASSIGN_OR_RETURN(int16_t dot, findText(1, file, "."));
-  if (dot == 0) RETURN_IF_FAILED(name.append(".BAT"));
-  return name;
-}
-
 Result<Text> openRunningBatchFile(FileService& files, const TextScreen& screen) {
   Result<Text> shown = findBatchFileName(screen);
   FileError failure = shown.error;
   if (shown.ok()) {
-    failure = openBatchFile(files, shown.value.view());
+    // A name the screen still shows from before is not the batch file that the run's
+    // shells read.
+    ASSIGN_OR_RETURN(bool running, namesRunningBatchFile(shown.value.view()));
+    failure = running ? openBatchFile(files, shown.value.view()) : FileError::kFileNotFound;
     if (failure == FileError::kNone) return shown;
   }
-  char known[kMaxNameLength];
-  TextView path(known, platform::runningBatchFilePath(known, kMaxNameLength));
-  if (path.length > 0 && openBatchFile(files, path) == FileError::kNone) {
-    return listedNameOf(path);
+  char known[kLongestBatchFileName];
+  uint16_t length = platform::runningBatchFileName(0, known, kLongestBatchFileName);
+  if (length > 0 && openHostsBatchFile(files) == FileError::kNone) {
+    return listedNameOf(TextView(known, length));
   }
   return failure;
 }

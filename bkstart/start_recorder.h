@@ -30,14 +30,10 @@ FileError recordStartStamp(FileService& files, HeldFailure& held, StartProgress&
 // The text behind the first ">" of the row above the cursor, with ".BAT" appended.
 Result<Text> findBatchFileName(const TextScreen& screen);
 
-// The name the list gives a batch file that the host named by its path: the file name
-// without its directory, with ".BAT" behind it when it holds no ".", as a typed name
-// gets it.
-Result<Text> listedNameOf(TextView path);
-
 // Opens the running batch file as kBatchFile: the one the screen names, when that opens
-// as a disk file; else the one the host knows to be running. Gives the name the list
-// starts with; when neither opens, the screen's failure.
+// as a disk file and is one the run's shells run (any, where the host knows none); else
+// the one the host knows its shell to read, listed by listedNameOf. Gives the name the
+// list starts with; when neither opens, the screen's failure.
 Result<Text> openRunningBatchFile(FileService& files, const TextScreen& screen);
 
 // What one batch-file line adds to the error list.

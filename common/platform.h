@@ -37,6 +37,16 @@ struct DosStatus {
   static DosStatus criticalError(uint16_t code) { return DosStatus{kCriticalError, code}; }
 };
 
+// The DOS error numbers that a host standing in for DOS reports.
+constexpr uint16_t kDosInvalidFunction = 1;
+constexpr uint16_t kDosFileNotFound = 2;
+constexpr uint16_t kDosPathNotFound = 3;
+constexpr uint16_t kDosTooManyOpenFiles = 4;
+constexpr uint16_t kDosAccessDenied = 5;
+constexpr uint16_t kDosInvalidHandle = 6;
+constexpr uint16_t kDosInsufficientMemory = 8;
+constexpr uint16_t kDosInvalidDrive = 15;
+
 enum class Access : uint8_t { kReadOnly, kWriteOnly };
 enum class SeekFrom : uint8_t { kStart, kCurrent, kEnd };
 
@@ -45,7 +55,12 @@ constexpr uint16_t kIsDevice = 0x80;
 constexpr uint16_t kDeviceHasInput = 0x40;  // for a device: input not at its end
 
 // The DOS function each stands for is named at its end. `name` is zero-ended, at most
-// 255 bytes before the zero, letters already upper case.
+// longestName() bytes before the zero, letters already upper case.
+//
+// A file opened for writing or created is, where the host can, made anew beside the old
+// one and put in its place when its handle is closed: a reader finds the old file or the
+// whole new one, and nothing is ever written into a file that stood at the name (a link
+// planted there, another user's file).
 DosStatus openFile(const char* name, Access access, uint16_t* handle);                     // 3Dh
 DosStatus createFile(const char* name, uint16_t* handle);                                  // 3Ch
 DosStatus closeHandle(uint16_t handle);                                                    // 3Eh
@@ -56,6 +71,10 @@ DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* p
 DosStatus deviceInformation(uint16_t handle, uint16_t* information);  // 44h/00h
 // A file that is read-only, a directory or not there is not removed, as DOS refuses it.
 DosStatus deleteFile(const char* name);  // 41h
+
+// The longest name, in bytes, that the host's file calls take; a longer one is refused
+// before it reaches them, never cut.
+uint16_t longestName();
 
 // ---- Clock ----------------------------------------------------------------------
 
@@ -103,11 +122,26 @@ void displayPlaceCursor(uint8_t row, uint8_t column);
 bool displayHideCursor();
 void displayShowCursor();
 
-// The path of the batch file the host knows to be running, for when the name the screen
-// shows opens no batch file (call it after displayStart): at most `capacity` bytes
-// copied into `path`, not zero-ended; the count returned. 0 when the host knows none,
-// and always where the screen alone decides.
-uint16_t runningBatchFilePath(char* path, uint16_t capacity);
+// ---- The batch run --------------------------------------------------------------
+
+// What the host knows of the run of the batch file that started the program: on Linux,
+// the shells that run it. Where it knows none (DOS, a screen image, a program started by
+// hand at a prompt), the screen alone names the batch file and the work files are taken
+// as they stand. Call these after displayStart.
+
+// The file name, without its directory, of a batch file that the run's shells run, the
+// one they read now first (`index` 0), then the ones that run it: copied into `name`,
+// not zero-ended, and its length returned. 0 when there is no such batch file, or its
+// name is longer than `capacity`.
+uint16_t runningBatchFileName(uint8_t index, char* name, uint16_t capacity);
+
+// Opens batch file 0 above for reading: the file its shell reads, whatever its name leads
+// to now. Fails as a missing file does when there is none.
+DosStatus openRunningBatchFile(uint16_t* handle);
+
+// Whether the file open as `handle` was written since the run began, by the user the
+// program runs as (or by root). True where no run is known.
+bool writtenDuringRun(uint16_t handle);
 
 // ---- Keyboard break -------------------------------------------------------------
 
@@ -149,6 +183,21 @@ void reportLogListed();
 void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes);
 // The verdict is written: every listed log has been looked at.
 void reportVerdictReached();
+
+// Why the report will reach no verdict, where it knows. A report that ends before its
+// verdict for any other reason (Ctrl-Break, a list it cannot read) tells none.
+enum class NoVerdictReason : uint8_t {
+  kNoList = 1,          // no ERRLIST.TMP
+  kListNotThisRuns,     // ERRLIST.TMP was not written during this run
+  kListOfAnotherBatch,  // it names a batch file that this run does not run; `text` the name
+  kLogNotOpened,        // a listed log would not open; `text` its path, `code` the failure
+  kNameTooLong,         // a listed log's path is longer than longestName(); `text` the path
+};
+// `text` is code page 437; `code` the FileError code, 0 where none is told.
+void reportNoVerdict(NoVerdictReason reason, const char* text, uint16_t length, uint16_t code);
+
+// BATSTART stood there but was not written during this run, so the box shows no time.
+void reportStartTimeRefused();
 
 // ---- Memory ---------------------------------------------------------------------
 

@@ -96,7 +96,7 @@ FileError dosCall(platform::DosStatus status) { return fileErrorFor(status); }
 bool namesServiceDevice(const DosName& name) {
   for (const char* prefix : kDevicePrefixes) {
     int i = 0;
-    while (prefix[i] != '\0' && prefix[i] == name.bytes[i]) ++i;
+    while (prefix[i] != '\0' && prefix[i] == name.zeroEnded()[i]) ++i;
     if (prefix[i] == '\0') return true;
   }
   return false;
@@ -161,20 +161,25 @@ Result<int16_t> take(TextFile& file) {
   return byte;
 }
 
-FileError openDiskInput(TextFile& file, const DosName& name) {
-  RETURN_IF_FAILED(
-      dosCall(platform::openFile(name.bytes, platform::Access::kReadOnly, &file.handle)));
+// The first block of a disk file is read at once, as the open's last step.
+FileError startReading(TextFile& file) {
   FileError failure = learnKind(file);
   if (failure == FileError::kNone && file.kind == FileKind::kDisk) failure = readNextBlock(file);
   if (failure != FileError::kNone) (void)platform::closeHandle(file.handle);
   return failure;
 }
 
+FileError openDiskInput(TextFile& file, const DosName& name) {
+  RETURN_IF_FAILED(
+      dosCall(platform::openFile(name.zeroEnded(), platform::Access::kReadOnly, &file.handle)));
+  return startReading(file);
+}
+
 FileError openDiskOutput(TextFile& file, const DosName& name) {
   FileError failure =
-      dosCall(platform::openFile(name.bytes, platform::Access::kWriteOnly, &file.handle));
+      dosCall(platform::openFile(name.zeroEnded(), platform::Access::kWriteOnly, &file.handle));
   const bool created = failure == FileError::kFileNotFound;
-  if (created) failure = dosCall(platform::createFile(name.bytes, &file.handle));
+  if (created) failure = dosCall(platform::createFile(name.zeroEnded(), &file.handle));
   RETURN_IF_FAILED(failure);
   failure = learnKind(file);
   uint32_t position = 0;
@@ -190,21 +195,36 @@ FileError openDiskOutput(TextFile& file, const DosName& name) {
   if (failure != FileError::kNone) {
     (void)platform::closeHandle(file.handle);
     // A failed open leaves behind no file that it made, nor one it may have emptied.
-    if (created || emptied) (void)platform::deleteFile(name.bytes);
+    if (created || emptied) (void)platform::deleteFile(name.zeroEnded());
   }
   return failure;
 }
 
-FileError open(FileService& files, int16_t number, TextView name, bool forInput) {
-  DosName dosName;
-  RETURN_IF_FAILED(makeDosName(name, dosName));
+Result<TextFile*> newFile(FileService& files, int16_t number, bool forInput) {
   if (findOpen(files, number) != nullptr) return FileError::kFileAlreadyOpen;
   TextFile* file = static_cast<TextFile*>(platform::allocateMemory(sizeof(TextFile)));
   if (file == nullptr) return FileError::kOutOfMemory;
   *file = TextFile{};
   file->number = number;
   file->forInput = forInput;
+  return file;
+}
 
+// Open files are known by their number from the moment the open succeeded.
+FileError enterOpened(FileService& files, TextFile* file, FileError failure) {
+  if (failure != FileError::kNone) {
+    platform::releaseMemory(file);
+    return failure;
+  }
+  file->older = files.newest;
+  files.newest = file;
+  return FileError::kNone;
+}
+
+FileError open(FileService& files, int16_t number, TextView name, bool forInput) {
+  DosName dosName;
+  RETURN_IF_FAILED(makeDosName(name, dosName));
+  ASSIGN_OR_RETURN(TextFile * file, newFile(files, number, forInput));
   FileError failure = FileError::kNone;
   if (namesServiceDevice(dosName)) {
     file->kind = FileKind::kNullDevice;
@@ -213,13 +233,7 @@ FileError open(FileService& files, int16_t number, TextView name, bool forInput)
   } else {
     failure = openDiskOutput(*file, dosName);
   }
-  if (failure != FileError::kNone) {
-    platform::releaseMemory(file);
-    return failure;
-  }
-  file->older = files.newest;
-  files.newest = file;
-  return FileError::kNone;
+  return enterOpened(files, file, failure);
 }
 
 FileError writeBytes(TextFile& file, const void* bytes, uint16_t count) {
@@ -252,15 +266,16 @@ Result<uint32_t> seek(TextFile& file, int32_t offset, platform::SeekFrom from) {
 }  // namespace
 
 FileError makeDosName(TextView name, DosName& dosName) {
-  uint16_t length = name.length < kMaxNameLength ? name.length : kMaxNameLength;
-  if (length == 0) return FileError::kBadFileName;
-  for (uint16_t i = 0; i < length; ++i) {
+  if (name.length == 0 || name.length > platform::longestName()) return FileError::kBadFileName;
+  Text bytes;
+  for (uint16_t i = 0; i < name.length; ++i) {
     uint8_t byte = name.at(i);
     if (byte == '*' || byte == '?') return FileError::kBadFileName;
     if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
-    dosName.bytes[i] = static_cast<char>(byte);
+    RETURN_IF_FAILED(bytes.append(byte));
   }
-  dosName.bytes[length] = '\0';
+  RETURN_IF_FAILED(bytes.append(static_cast<uint8_t>('\0')));
+  dosName.bytes = move(bytes);
   return FileError::kNone;
 }
 
@@ -268,7 +283,7 @@ FileError removeFile(TextView name) {
   DosName dosName;
   RETURN_IF_FAILED(makeDosName(name, dosName));
   if (namesServiceDevice(dosName)) return FileError::kNone;
-  return dosCall(platform::deleteFile(dosName.bytes));
+  return dosCall(platform::deleteFile(dosName.zeroEnded()));
 }
 
 FileError openForInput(FileService& files, int16_t number, TextView name) {
@@ -277,6 +292,16 @@ FileError openForInput(FileService& files, int16_t number, TextView name) {
 
 FileError openForOutput(FileService& files, int16_t number, TextView name) {
   return open(files, number, name, false);
+}
+
+FileError openHandleForInput(FileService& files, int16_t number, uint16_t handle) {
+  Result<TextFile*> made = newFile(files, number, true);
+  if (!made.ok()) {
+    (void)platform::closeHandle(handle);
+    return made.error;
+  }
+  made.value->handle = handle;
+  return enterOpened(files, made.value, startReading(*made.value));
 }
 
 Result<Text> readLine(FileService& files, int16_t number, LineEnds ends) {
@@ -335,6 +360,12 @@ Result<bool> isDiskFile(FileService& files, int16_t number) {
   TextFile* file = findOpen(files, number);
   if (file == nullptr) return FileError::kBadFileNumber;
   return file->kind == FileKind::kDisk;
+}
+
+Result<bool> writtenDuringRun(FileService& files, int16_t number) {
+  TextFile* file = findOpen(files, number);
+  if (file == nullptr) return FileError::kBadFileNumber;
+  return file->kind != FileKind::kDisk || platform::writtenDuringRun(file->handle);
 }
 
 FileError writeLine(FileService& files, int16_t number, TextView text) {

@@ -2,8 +2,9 @@
 #define KESTREL_COMMON_TEXT_FILE_H_
 
 // Sequential text files named by small file numbers of the program's choosing.
-// Lines end in CR LF; on reading, 1Ah ends the data. Every write goes to the file
-// at once, so a file holds at every moment exactly what has been written to it.
+// Lines end in CR LF; on reading, 1Ah ends the data. Every write is handed to the host at
+// once: nothing waits in the program. (A host that makes written files anew shows one
+// under its name when it is closed: platform.h.)
 
 #include <stdint.h>
 
@@ -15,14 +16,15 @@
 namespace kestrel {
 
 constexpr uint16_t kBlockSize = 128;
-constexpr uint16_t kMaxNameLength = 255;
 
-// A name as DOS takes it: cut to 255 bytes, a to z upper-cased, ended by a zero byte.
+// A name as DOS takes it: a to z upper-cased, ended by a zero byte.
 struct DosName {
-  char bytes[kMaxNameLength + 1];
+  Text bytes;  // the zero byte included
+  const char* zeroEnded() const { return bytes.view().data; }
 };
 
-// kBadFileName for an empty name or one that holds "*" or "?".
+// kBadFileName for an empty name, one that holds "*" or "?", and one longer than the host
+// takes (platform::longestName), which is never cut to fit.
 FileError makeDosName(TextView name, DosName& dosName);
 
 // The code a failed DOS call raises; kNone for a call that succeeded.
@@ -37,6 +39,9 @@ struct FileService {
 
 FileError openForInput(FileService& files, int16_t number, TextView name);
 FileError openForOutput(FileService& files, int16_t number, TextView name);
+// Takes over, as input file `number`, a handle that the host opened for reading; closes
+// it when that fails.
+FileError openHandleForInput(FileService& files, int16_t number, uint16_t handle);
 
 // Where a line ends: at CR (with the LF behind it), or also at a lone LF, as a batch
 // interpreter has it.
@@ -51,6 +56,8 @@ Result<bool> atEndOfFile(FileService& files, int16_t number);
 Result<Real> sizeOf(FileService& files, int16_t number);
 // A file on a disk, not a device.
 Result<bool> isDiskFile(FileService& files, int16_t number);
+// Written since the run of the batch file began, where the host knows that run.
+Result<bool> writtenDuringRun(FileService& files, int16_t number);
 
 FileError writeLine(FileService& files, int16_t number, TextView text);
 FileError writeNumber(FileService& files, int16_t number, Real value);

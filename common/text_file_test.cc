@@ -129,9 +129,9 @@ TEST_F(TextFileTest, WritingPutsOutExactBytesWithLineEnds) {
   EXPECT_EQ(writeLine(files_, 2, ""), FileError::kNone);
   EXPECT_EQ(writeNumber(files_, 2, 86399), FileError::kNone);
   EXPECT_EQ(writeNumber(files_, 2, 0), FileError::kNone);
-  // Each line is on disk the moment it is written.
-  EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\n\r\n 86399 \r\n 0 \r\n");
+  // The host has every line at once, and shows the file whole when it is closed.
   EXPECT_EQ(sizeOf(files_, 2).value, Real(29));
+  EXPECT_FALSE(exists("ERRLIST.TMP"));
   EXPECT_EQ(closeFile(files_, 2), FileError::kNone);
   EXPECT_EQ(contents("ERRLIST.TMP"), "nightly.BAT\r\n\r\n 86399 \r\n 0 \r\n");
   EXPECT_FALSE(exists("ErrList.tmp"));
@@ -227,11 +227,22 @@ TEST_F(TextFileTest, DeviceNamesTouchNoDiskFile) {
   EXPECT_EQ(system("test -z \"$(ls -A)\""), 0) << "a disk file was created";
 }
 
-TEST_F(TextFileTest, LongNamesAreCutTo255Bytes) {
-  std::string name(300, 'n');
-  ASSERT_EQ(openForOutput(files_, 1, view(name)), FileError::kNone);
+// A name is never cut to fit: a cut one could name another file.
+TEST_F(TextFileTest, LongNamesAreNeverCut) {
+  const std::string tooLong(platform::longestName() + 1u, 'n');
+  EXPECT_EQ(openForOutput(files_, 1, view(tooLong)), FileError::kBadFileName);
+  EXPECT_EQ(openForInput(files_, 1, view(tooLong)), FileError::kBadFileName);
+  // Longer than a file name may be: the host refuses it as it stands.
+  const std::string longFileName(300, 'n');
+  EXPECT_EQ(openForOutput(files_, 1, view(longFileName)), FileError::kPathNotFound);
   ASSERT_EQ(closeAll(files_), FileError::kNone);
-  EXPECT_TRUE(exists(std::string(255, 'N')));
+  EXPECT_EQ(system("test -z \"$(ls -A)\""), 0) << "a file was created";
+
+  const std::string longPath = std::string(200, 'd') + "/" + std::string(200, 'f');
+  ASSERT_EQ(system(("mkdir " + std::string(200, 'D')).c_str()), 0);
+  ASSERT_EQ(openForOutput(files_, 1, view(longPath)), FileError::kNone);
+  ASSERT_EQ(closeAll(files_), FileError::kNone);
+  EXPECT_TRUE(exists(std::string(200, 'D') + "/" + std::string(200, 'F')));
 }
 
 // ---- DOS failures as codes ------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "common/work_files.h"
 
+#include "common/platform.h"
+
 namespace kestrel {
 namespace {
 
@@ -54,7 +56,54 @@ FileError consumeSeparator(FileService& files, int16_t number) {
   return FileError::kNone;
 }
 
+bool isDirectorySeparator(uint8_t byte) { return byte == '/' || byte == '\\'; }
+
+// A file name, not a path: no system that runs a batch file takes a longer one.
+constexpr uint16_t kLongestFileName = 255;
+
+Result<bool> sameIgnoringCase(TextView a, TextView b) {
+  ASSIGN_OR_RETURN(Text upperA, Text::copyOf(a));
+  ASSIGN_OR_RETURN(Text upperB, Text::copyOf(b));
+  upperCase(upperA);
+  upperCase(upperB);
+  return upperA.view().equals(upperB.view());
+}
+
 }  // namespace
+
+Result<Text> listedNameOf(TextView path) {
+  uint16_t start = path.length;
+  while (start > 0 && !isDirectorySeparator(path.at(static_cast<uint16_t>(start - 1)))) --start;
+  TextView file(path.data + start, static_cast<uint16_t>(path.length - start));
+  ASSIGN_OR_RETURN(Text name, Text::copyOf(file));
+  ASSIGN_OR_RETURN(int16_t dot, findText(1, file, "."));
+  if (dot == 0) RETURN_IF_FAILED(name.append(".BAT"));
+  return name;
+}
+
+Result<bool> namesRunningBatchFile(TextView listedName) {
+  char running[kLongestFileName];
+  uint8_t index = 0;
+  for (; index < 255; ++index) {
+    uint16_t length = platform::runningBatchFileName(index, running, kLongestFileName);
+    if (length == 0) break;
+    ASSIGN_OR_RETURN(Text listed, listedNameOf(TextView(running, length)));
+    ASSIGN_OR_RETURN(bool same, sameIgnoringCase(listed.view(), listedName));
+    if (same) return true;
+  }
+  return index == 0;
+}
+
+FileError openThisRunsWorkFile(FileService& files, int16_t number, TextView name, bool& refused) {
+  refused = false;
+  RETURN_IF_FAILED(openForInput(files, number, name));
+  Result<bool> ours = writtenDuringRun(files, number);
+  if (ours.ok() && ours.value) return FileError::kNone;
+  (void)closeFile(files, number);
+  if (!ours.ok()) return ours.error;
+  refused = true;
+  return FileError::kFileNotFound;
+}
 
 Result<Text> readItem(FileService& files, int16_t number) {
   RETURN_IF_FAILED(skipBytes(files, number, isSpace));

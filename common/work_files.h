@@ -27,6 +27,23 @@ constexpr char kErrorListName[] = "ERRLIST.TMP";
 // Both programs open the stamp as file 1, and close it before they open anything else.
 constexpr int16_t kStampFile = 1;
 
+// A run that the host knows (platform.h, the batch run) takes only work files written
+// during it: a stamp or a list of another night, or a list of another batch file, is
+// taken as missing.
+
+// The name the list starts with for a batch file that the host named: the file name
+// without its directory, with ".BAT" behind it when it holds no ".", as a typed name
+// gets it.
+Result<Text> listedNameOf(TextView path);
+
+// Whether a list's first line names one of the batch files that the run's shells run,
+// whatever the case of its letters; true where the host knows none.
+Result<bool> namesRunningBatchFile(TextView listedName);
+
+// Opens a work file for input as the report takes it: one that the host knows was not
+// written during this run is closed again and fails as a missing one does, `refused` set.
+FileError openThisRunsWorkFile(FileService& files, int16_t number, TextView name, bool& refused);
+
 // The next item of an input file, the way the stamp is read: a quoted text, or the bytes
 // up to a comma or line end; the separator behind it is consumed. Fails with
 // kBadFileNumber or kBadFileMode for a file not open for input, and with kInputPastEnd

@@ -104,6 +104,9 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
   return status;
 }
 
+// The longest name the file service ever handed DOS.
+uint16_t longestName() { return 255; }
+
 DosStatus deleteFile(const char* name) {
   Registers registers{0x4100, 0, 0, nearAddress(name)};
   return callDosFunction(registers);

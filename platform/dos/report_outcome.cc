@@ -10,6 +10,8 @@ void reportElapsedSeconds(int32_t) {}
 void reportLogListed() {}
 void reportLogWithMessage(const char*, uint16_t, uint32_t) {}
 void reportVerdictReached() {}
+void reportNoVerdict(NoVerdictReason, const char*, uint16_t, uint16_t) {}
+void reportStartTimeRefused() {}
 
 }  // namespace platform
 }  // namespace kestrel

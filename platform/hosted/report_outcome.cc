@@ -33,6 +33,14 @@ void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes) {
 
 void reportVerdictReached() { keptReportOutcome().verdictReached = true; }
 
+void reportNoVerdict(NoVerdictReason reason, const char* text, uint16_t length, uint16_t code) {
+  ReportOutcome& outcome = keptReportOutcome();
+  if (outcome.noVerdict) return;
+  outcome.noVerdict = NoVerdict{reason, length > 0 ? std::string(text, length) : "", code};
+}
+
+void reportStartTimeRefused() { keptReportOutcome().startTimeRefused = true; }
+
 const ReportOutcome& reportOutcome() { return keptReportOutcome(); }
 
 }  // namespace platform

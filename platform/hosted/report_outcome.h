@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/platform.h"
+
 namespace kestrel {
 namespace platform {
 
@@ -21,6 +23,13 @@ struct FailingLog {
   uint32_t bytes;
 };
 
+// Why no verdict was reached, as the report told it.
+struct NoVerdict {
+  NoVerdictReason reason;
+  std::string text;  // code page 437: the list's batch name or the log's path
+  uint16_t code;
+};
+
 struct ReportOutcome {
   bool begun = false;                    // false for any program but the report
   std::optional<std::string> batchName;  // code page 437, as the box shows it
@@ -29,6 +38,8 @@ struct ReportOutcome {
   uint32_t logsWithMessage = 0;
   std::vector<FailingLog> failingLogs;  // the first kFailingLogsNamed
   bool verdictReached = false;
+  std::optional<NoVerdict> noVerdict;  // the first reason told
+  bool startTimeRefused = false;
 };
 
 // As told so far.

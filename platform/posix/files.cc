@@ -1,17 +1,23 @@
+#include "platform/posix/files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/platform.h"
 #include "platform/posix/dos_files/dos_names.h"
 #include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/dos_files/read_ahead.h"
+#include "platform/posix/dos_files/replacement.h"
 
 namespace kestrel {
 namespace platform {
@@ -60,6 +66,69 @@ void forgetPosition(uint16_t handle) {
   if (KeptPosition* kept = keptPositionOf(handle)) *kept = KeptPosition{};
 }
 
+// A file being written, and the name it goes to when its handle is closed. A file opened
+// for writing holds what the old one held until it is cut or written: `original` is the
+// old file, open for reading until its bytes are copied or no longer needed.
+struct PendingFile {
+  Replacement replacement;
+  HostName name;
+  int original = -1;
+};
+
+std::vector<PendingFile>& pendingFiles() {
+  static std::vector<PendingFile> byHandle;
+  return byHandle;
+}
+
+void keepPending(uint16_t handle, PendingFile pending) {
+  std::vector<PendingFile>& files = pendingFiles();
+  if (handle >= files.size()) files.resize(handle + 1u);
+  files[handle] = std::move(pending);
+}
+
+PendingFile* pendingFileOf(uint16_t handle) {
+  std::vector<PendingFile>& files = pendingFiles();
+  if (handle >= files.size() || files[handle].replacement.directory < 0) return nullptr;
+  return &files[handle];
+}
+
+bool copyAll(int from, int to) {
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = retryInterrupted([&] { return pread(from, buffer, sizeof buffer, at); });
+    if (got <= 0) return got == 0;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t wrote =
+          retryInterrupted([&] { return pwrite(to, buffer + put, got - put, at + put); });
+      if (wrote <= 0) return false;
+      put += wrote;
+    }
+    at += got;
+  }
+}
+
+// The old file's bytes, copied into the new one before anything reads past the start
+// of it: not at all when the first thing done is to cut it at its start.
+DosStatus settleOldContent(uint16_t handle, bool cutAtStart) {
+  PendingFile* pending = pendingFileOf(handle);
+  if (pending == nullptr || pending->original < 0) return DosStatus::success();
+  const int original = pending->original;
+  pending->original = -1;
+  const bool copied = cutAtStart || copyAll(original, handle);
+  const int error = errno;
+  close(original);
+  return copied ? DosStatus::success() : statusForErrno(error);
+}
+
+// Taken out of the table: the handle is being closed.
+std::optional<PendingFile> takePending(uint16_t handle) {
+  std::vector<PendingFile>& files = pendingFiles();
+  if (handle >= files.size() || files[handle].replacement.directory < 0) return std::nullopt;
+  PendingFile pending = std::move(files[handle]);
+  files[handle] = PendingFile{};
+  return pending;
+}
+
 ssize_t hostPread(int descriptor, void* buffer, size_t count, off_t at) {
   return retryInterrupted([&] { return pread(descriptor, buffer, count, at); });
 }
@@ -87,10 +156,8 @@ DosStatus statusForHandleErrno(uint16_t handle, int error) {
 }
 
 // The programs write only their work files, in a folder others may write to as well: a
-// link planted under a work file's name, a device, a FIFO or a directory is never written
-// through, only a file of the folder's own.
-constexpr int kWriteFlags = kOpenFlags | O_NOFOLLOW;
-
+// link planted under a work file's name, a device, a FIFO or a directory is refused, a
+// read-only file too, as DOS refuses it.
 DosStatus refusalToWrite(const struct stat& info) {
   if (!S_ISREG(info.st_mode) || isReadOnlyFile(info)) return DosStatus::dosError(kDosAccessDenied);
   return DosStatus::success();
@@ -107,17 +174,73 @@ DosStatus findUnfollowed(const char* name, HostName* host, struct stat* info) {
   return DosStatus::success();
 }
 
-// What was opened is checked again: it may have been swapped since it was looked at.
-DosStatus handleForWriting(int descriptor, uint16_t* handle) {
-  if (descriptor < 0) {
-    return errno == ELOOP ? DosStatus::dosError(kDosAccessDenied) : statusForErrno(errno);
-  }
-  struct stat info;
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(descriptor);
+// In a folder with the sticky bit, only its owner, the file's owner and root may replace
+// a file: anyone else's fails here as the create would, before anything is written.
+DosStatus refusalToReplace(int directory, const struct stat& existing) {
+  struct stat folder;
+  if (fstat(directory, &folder) != 0) return statusForErrno(errno, NamePart::kDirectory);
+  const uid_t user = geteuid();
+  if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && existing.st_uid != user &&
+      folder.st_uid != user) {
     return DosStatus::dosError(kDosAccessDenied);
   }
-  return handleFor(descriptor, true, Access::kWriteOnly, handle);
+  return DosStatus::success();
+}
+
+// Readable by whoever may read the folder, writable by its writer alone, less the umask.
+constexpr mode_t kWrittenFileMode = 0644;
+
+// Every file written is made anew and put at its name when its handle is closed
+// (platform.h): what stood there before is never opened for writing.
+DosStatus openReplacement(const char* name, bool toExist, uint16_t* handle) {
+  HostName host;
+  DosStatus resolved = resolveDosName(name, &host);
+  if (!resolved.ok()) return resolved;
+  if (host.file.empty()) return DosStatus::dosError(kDosAccessDenied);  // a directory
+  const int directory = retryInterrupted(
+      [&] { return open(host.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (directory < 0) return statusForErrno(errno, NamePart::kDirectory);
+  struct stat existing;
+  const bool exists = fstatat(directory, host.file.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  DosStatus refused = DosStatus::success();
+  if (exists) {
+    refused = refusalToWrite(existing);
+    if (refused.ok()) refused = refusalToReplace(directory, existing);
+  } else if (errno != ENOENT || toExist) {
+    refused = statusForErrno(errno);  // a name the host cannot take is refused here
+  }
+  if (!refused.ok()) {
+    close(directory);
+    return refused;
+  }
+  // A create empties the file; an open for writing keeps what it holds, which must be
+  // readable then.
+  int original = -1;
+  if (exists && toExist) {
+    original = retryInterrupted([&] {
+      return openat(directory, host.file.c_str(),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    });
+    if (original < 0) {
+      const int error = errno;
+      close(directory);
+      return statusForErrno(error);
+    }
+  }
+  noteWrite();
+  Replacement replacement;
+  const int descriptor = beginReplacement(directory, host.file, kWrittenFileMode, &replacement);
+  const int failure = errno;
+  if (descriptor < 0 && original >= 0) close(original);
+  if (descriptor < 0) return statusForErrno(failure, NamePart::kDirectory);
+  DosStatus opened = handleFor(descriptor, true, Access::kWriteOnly, handle);
+  if (!opened.ok()) {
+    if (original >= 0) close(original);
+    abandonReplacement(-1, &replacement);  // the descriptor went with the failure
+    return opened;
+  }
+  keepPending(*handle, PendingFile{std::move(replacement), std::move(host), original});
+  return opened;
 }
 
 bool isNullDevice(const struct stat& info) {
@@ -140,6 +263,8 @@ DosStatus cutAtCurrentPosition(uint16_t handle) {
   noteWrite();
   if (KeptPosition* kept = keptPositionOf(handle)) {
     if (!kept->forWriting) return DosStatus::dosError(kDosAccessDenied);
+    DosStatus settled = settleOldContent(handle, kept->position == 0);
+    if (!settled.ok()) return settled;
     if (retryInterrupted([&] { return ftruncate(handle, kept->position); }) == 0) {
       return DosStatus::success();
     }
@@ -230,46 +355,39 @@ DosStatus openForReading(const char* name, uint16_t* handle) {
 
 }  // namespace
 
+DosStatus handleForOpenedFile(int descriptor, uint16_t* handle) {
+  struct stat info;
+  if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(descriptor);
+    return DosStatus::dosError(kDosAccessDenied);
+  }
+  return handleFor(descriptor, S_ISREG(info.st_mode), Access::kReadOnly, handle);
+}
+
 DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   if (access == Access::kReadOnly) return openForReading(name, handle);
-  HostName host;
-  struct stat info;
-  DosStatus found = findUnfollowed(name, &host, &info);
-  if (!found.ok()) return found;
-  DosStatus refused = refusalToWrite(info);
-  if (!refused.ok()) return refused;
-  return handleForWriting(openHost(host.path(), O_WRONLY | kWriteFlags), handle);
+  return openReplacement(name, true, handle);
 }
 
 DosStatus createFile(const char* name, uint16_t* handle) {
-  HostName host;
-  DosStatus resolved = resolveDosName(name, &host);
-  if (!resolved.ok()) return resolved;
-  const std::string path = host.path();
-  struct stat existing;
-  const bool exists = retryInterrupted([&] { return lstat(path.c_str(), &existing); }) == 0;
-  if (exists) {
-    DosStatus refused = refusalToWrite(existing);
-    if (!refused.ok()) return refused;
-  }
-  // A new file is made only here: O_EXCL never creates through a link either.
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | kWriteFlags | (exists ? 0 : O_EXCL);
-  const int descriptor = openHost(path, flags);
-  if (descriptor < 0 && errno == EEXIST) return DosStatus::dosError(kDosAccessDenied);
-  noteWrite();
-  DosStatus opened = handleForWriting(descriptor, handle);
-  if (opened.ok()) {
-    rememberCreatedFile(host);
-  } else if (descriptor >= 0 && !exists) {
-    unlink(path.c_str());  // a failed create leaves no file behind
-  }
-  return opened;
+  return openReplacement(name, false, handle);
 }
 
 DosStatus closeHandle(uint16_t handle) {
+  forgetPosition(handle);
+  DosStatus settled = settleOldContent(handle, false);
+  if (std::optional<PendingFile> pending = takePending(handle)) {
+    noteWrite();
+    if (!settled.ok()) {
+      abandonReplacement(handle, &pending->replacement);
+      return settled;
+    }
+    if (!completeReplacement(handle, &pending->replacement)) return statusForErrno(errno);
+    rememberCreatedFile(pending->name);
+    return DosStatus::success();
+  }
   // Interrupted or not, the host has let go of the descriptor: closing again could hit
   // one opened meanwhile.
-  forgetPosition(handle);
   if (close(handle) == 0 || errno == EINTR) return DosStatus::success();
   return statusForErrno(errno);
 }
@@ -300,6 +418,8 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count, uint16_
   *bytesWritten = 0;
   if (count == 0) return cutAtCurrentPosition(handle);
   noteWrite();
+  DosStatus settled = settleOldContent(handle, false);
+  if (!settled.ok()) return settled;
   const char* bytes = static_cast<const char*>(data);
   KeptPosition* kept = keptPositionOf(handle);
   size_t stored = 0;
@@ -329,6 +449,10 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count, uint16_
 
 DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* position) {
   *position = 0;
+  if (from == SeekFrom::kEnd) {
+    DosStatus settled = settleOldContent(handle, false);
+    if (!settled.ok()) return settled;
+  }
   KeptPosition* kept = keptPositionOf(handle);
   if (kept != nullptr && from != SeekFrom::kEnd) {
     const off_t reached = (from == SeekFrom::kStart ? 0 : kept->position) + offset;
@@ -357,6 +481,9 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
   if (inputWaiting(handle, info)) *information |= kDeviceHasInput;
   return DosStatus::success();
 }
+
+// A path as the kernel takes it, its ending zero aside.
+uint16_t longestName() { return PATH_MAX - 1; }
 
 DosStatus deleteFile(const char* name) {
   HostName host;

@@ -310,6 +310,9 @@ TEST_F(DosFilesTest, ReadsAndWritesGoWhereTheSeeksPutThem) {
   ASSERT_EQ(writeHandle(output, "!", 1, &written), kOk);
   ASSERT_EQ(seekHandle(output, 9, SeekFrom::kStart, &position), kOk);
   ASSERT_EQ(writeHandle(output, "?", 1, &written), kOk);
+  // Readers find the old file until the new one is whole.
+  EXPECT_EQ(contentOf("notes.txt"), "abcdef");
+  EXPECT_EQ(closeHandle(output), kOk);
   EXPECT_EQ(contentOf("notes.txt"), std::string("abcZXY!\0\0?", 10));
 
   uint16_t input = opened("NOTES.TXT", Access::kReadOnly);
@@ -323,12 +326,16 @@ TEST_F(DosFilesTest, ReadsAndWritesGoWhereTheSeeksPutThem) {
   EXPECT_EQ(readAll(input), "?");
   EXPECT_EQ(readAll(input), "");
 
-  // The cut falls at the output's own position, whatever the input did meanwhile.
+  // The cut falls at the output's own position, whatever the input did meanwhile; the
+  // input goes on reading the file it opened.
+  output = opened("NOTES.TXT", Access::kWriteOnly);
+  ASSERT_EQ(seekHandle(input, 0, SeekFrom::kStart, &position), kOk);
   ASSERT_EQ(seekHandle(output, 2, SeekFrom::kStart, &position), kOk);
   ASSERT_EQ(writeHandle(output, "", 0, &written), kOk);
   EXPECT_EQ(closeHandle(output), kOk);
-  EXPECT_EQ(closeHandle(input), kOk);
   EXPECT_EQ(contentOf("notes.txt"), "ab");
+  EXPECT_EQ(readAll(input), std::string("abcZXY!\0\0?", 10));
+  EXPECT_EQ(closeHandle(input), kOk);
 }
 
 // A handle this layer did not open, such as one the program inherited, keeps DOS's

@@ -1,3 +1,5 @@
+#include "platform/windows/files.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -18,7 +20,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // Below 5 a handle would be mistaken for a standard one, as on DOS.
 constexpr uint16_t kFirstHandle = 5;
 constexpr uint32_t kErrorNegativeSeek = 131;
-constexpr uint16_t kDosInvalidFunction = 1;
+// What Windows takes in a path without the \\?\ prefix, less its ending zero.
+constexpr uint16_t kLongestWindowsPath = MAX_PATH - 1;
 
 struct OpenFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -83,6 +86,13 @@ HANDLE openForWriting(const std::wstring& name, DWORD disposition) {
 }
 
 }  // namespace
+
+HANDLE windowsHandleOf(uint16_t handle) {
+  const OpenFile* file = openFileOf(handle);
+  return file == nullptr ? INVALID_HANDLE_VALUE : file->handle;
+}
+
+uint16_t longestName() { return kLongestWindowsPath; }
 
 DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   DosStatus refusal = DosStatus::success();

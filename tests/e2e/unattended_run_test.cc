@@ -127,45 +127,49 @@ TEST_F(UnattendedRunTest, AScriptWithoutAnExtensionIsListedWithBat) {
   EXPECT_NE(transcript.find("of the form: WEEKLY.?LG where"), std::string::npos) << transcript;
 }
 
-TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsFoundByTheNameItWasGiven) {
+// The script is read as its shell reads it, through the shell's own handle of it, even
+// when a file of the same name stands where the script has changed directory to.
+TEST_F(UnattendedRunTest, AScriptThatChangesDirectoryIsReadAsItsShellReadsIt) {
   const std::string elsewhere = path("elsewhere");
   ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+  put("elsewhere/away.bat", ": backup /b=\"DECOY.LOG\"\n");
   putBatchFile("nightly.bat", "cd '" + directory_ + "'\n");
-
-  // Started by its full name from another directory: that name still opens.
   runUnattended({"/bin/sh", path("nightly.bat")}, elsewhere);
   EXPECT_EQ(contents("ERRLIST.TMP"), listOf("nightly.bat"));
 
-  // Started by a name relative to a directory it then leaves: no list, as before.
   putBatchFile("away.bat", "cd elsewhere\n");
   put("ERRLIST.TMP", "OLD\r\n");
   runUnattended({"/bin/sh", "away.bat"});
   EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
-  EXPECT_EQ(contents("elsewhere/ERRLIST.TMP"), std::nullopt);
+  EXPECT_EQ(contents("elsewhere/ERRLIST.TMP"), listOf("away.bat"));
   EXPECT_EQ(contents("elsewhere/BATSTART"), " 36000 \r\n");
 }
 
 // A script the shell reads from a pipe is never read by bkstart: every line of it is the
-// shell's, so the backups and the report all run.
+// shell's, so the backups and the report all run. Fed from the file itself, the shell
+// holds the file, which bkstart reads on a handle of its own.
 TEST_F(UnattendedRunTest, AScriptReadFromAPipeRunsWhole) {
   put("nightly.bat",
       "bkstart\ntouch BACKUP-RAN\n: backup /b=\"B.LOG\"\nbkreport\ntouch BATCH-ENDED\n");
-  const std::vector<std::string> commands[] = {
-      {"/bin/sh", "-c", "cat nightly.bat | /bin/bash /dev/stdin"},
-      {"/bin/bash", "-c", "/bin/bash <(cat nightly.bat)"},
-      {"/bin/sh", "-c", "cat nightly.bat | /bin/sh"},
-      {"/bin/sh", "-c", "/bin/sh /dev/stdin < nightly.bat"},
+  const struct {
+    std::vector<std::string> command;
+    std::string list;
+  } cases[] = {
+      {{"/bin/sh", "-c", "cat nightly.bat | /bin/bash /dev/stdin"}, "OLD\r\n"},
+      {{"/bin/bash", "-c", "/bin/bash <(cat nightly.bat)"}, "OLD\r\n"},
+      {{"/bin/sh", "-c", "cat nightly.bat | /bin/sh"}, "OLD\r\n"},
+      {{"/bin/sh", "-c", "/bin/sh /dev/stdin < nightly.bat"}, "nightly.bat\r\nB.LOG\r\n"},
   };
-  for (const auto& command : commands) {
-    SCOPED_TRACE(command[2]);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command[2]);
     put("ERRLIST.TMP", "OLD\r\n");
     std::remove(path("BACKUP-RAN").c_str());
     std::remove(path("BATCH-ENDED").c_str());
-    const std::string transcript = runUnattended(command);
+    const std::string transcript = runUnattended(c.command);
     EXPECT_TRUE(contents("BACKUP-RAN"));
     EXPECT_TRUE(contents("BATCH-ENDED"));
     EXPECT_NE(transcript.find("KESTREL Report"), std::string::npos) << transcript;
-    EXPECT_EQ(contents("ERRLIST.TMP"), "OLD\r\n");
+    EXPECT_EQ(contents("ERRLIST.TMP"), c.list);
   }
 }
 

@@ -28,7 +28,9 @@ struct Transfer {
 };
 
 // The reads and the writes of each file a `strace -f` transcript opens, by the last
-// component of the name it was opened by.
+// component of the name it was opened by. A file written is made without a name and
+// named when complete (linked under a temporary name, renamed over the old file): its
+// writes count under the name it ends with.
 struct Transfers {
   std::map<std::string, std::vector<Transfer>> reads;
   std::map<std::string, std::vector<Transfer>> writes;
@@ -40,18 +42,36 @@ Transfers transfersIn(const std::string& transcript) {
   static const std::regex opened(R"re(openat\([^,]*, "(?:[^"]*/)?([^"/]*)", .*\)\s+= (\d+))re");
   static const std::regex moved(
       R"re((pread64|read|pwrite64|write)\((\d+), ".*"(?:\.\.\.)?, (\d+)(?:, (\d+))?\)\s+= -?\d+)re");
+  static const std::regex linked(
+      R"re(linkat\((?:(\d+), ""|AT_FDCWD, "/proc/self/fd/(\d+)"), [^,]*, "([^"]*)", .*\)\s+= 0)re");
+  static const std::regex renamed(
+      R"re(renameat2?\([^,]*, "([^"]*)", [^,]*, "([^"]*)".*\)\s+= 0)re");
   Transfers transfers;
   std::map<std::string, std::string> nameOfDescriptor;
+  std::map<std::string, std::vector<Transfer>> unnamedWrites;  // by descriptor, then by name
   std::istringstream lines(transcript);
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
     if (std::regex_search(line, match, opened)) {
-      nameOfDescriptor[match[2]] = match[1];
+      const bool unnamed = line.find("O_TMPFILE") != std::string::npos;
+      nameOfDescriptor[match[2]] = unnamed ? "#" + match[2].str() : match[1].str();
+      if (unnamed) unnamedWrites.erase("#" + match[2].str());
     } else if (std::regex_search(line, match, moved) && nameOfDescriptor.count(match[2]) != 0) {
       const std::string call = match[1];
       const Transfer transfer{std::stol(match[3]), match[4].matched ? std::stol(match[4]) : -1};
-      auto& byName = call.find("read") != std::string::npos ? transfers.reads : transfers.writes;
-      byName[nameOfDescriptor[match[2]]].push_back(transfer);
+      const std::string& name = nameOfDescriptor[match[2]];
+      if (call.find("read") != std::string::npos) {
+        transfers.reads[name].push_back(transfer);
+      } else if (name[0] == '#') {
+        unnamedWrites[name].push_back(transfer);
+      } else {
+        transfers.writes[name].push_back(transfer);
+      }
+    } else if (std::regex_search(line, match, linked)) {
+      const std::string descriptor = match[1].matched ? match[1].str() : match[2].str();
+      unnamedWrites[match[3]] = unnamedWrites["#" + descriptor];
+    } else if (std::regex_search(line, match, renamed) && unnamedWrites.count(match[1]) != 0) {
+      transfers.writes[match[2]] = unnamedWrites[match[1]];
     }
   }
   return transfers;
@@ -67,10 +87,11 @@ TEST(BlockCallsTest, TheBatchFileIsReadAndTheListWrittenInBlocksOf128Bytes) {
   box.put("nightly.bat", "bkstart\r\nrem " + std::string(300, 'x') + "\r\nbackup /b=\"" + fitting +
                              "\"\r\nbackup /b=\"" + longer + "\"\r\nbkreport\r\n");
   const std::string transcript = box.root() + "/strace.txt";
-  support::RunOutcome run = support::runCommand(
-      {kStrace, "-f", "-o", transcript, "-e", "trace=openat,read,pread64,write,pwrite64",
-       support::programPath("bkstart")},
-      box.work(), box.variables(), 20);
+  support::RunOutcome run =
+      support::runCommand({kStrace, "-f", "-o", transcript, "-e",
+                           "trace=openat,read,pread64,write,pwrite64,linkat,renameat,renameat2",
+                           support::programPath("bkstart")},
+                          box.work(), box.variables(), 20);
   ASSERT_TRUE(run.exited && run.exitStatus == 0) << run.output << run.errors;
   ASSERT_EQ(box.contents("ERRLIST.TMP"), "nightly.BAT\r\n" + fitting + "\r\n" + longer + "\r\n");
 

@@ -65,6 +65,7 @@ std::string lineOf(size_t length, const std::string& tail) {
 std::vector<HostileCase> contentCases() {
   const std::string longName(300, 'L');
   const std::string cut255(255, 'A');
+  const std::string deepPath = std::string(130, 'D') + "/" + std::string(130, 'E') + "/TAPE.DLG";
   return {
       // bkstart replaces whatever its work files held.
       {"bkstart: work files of garbage", "bkstart",
@@ -107,17 +108,22 @@ std::vector<HostileCase> contentCases() {
                                   "C:\\LOGS\\NIGHTLY.CLG\r\n"),
        reportIs(Report::kAllEmpty)},
       {"bkreport: a list of garbage after its name", "bkreport",
-       put("ERRLIST.TMP", kName + garbage(4096, "\r\x1A") + "\x1A"), reportIs(Report::kAllEmpty)},
+       put("ERRLIST.TMP", kName + garbage(4096, "\r\x1A*?") + "\x1A"),
+       reportIs(Report::kNoVerdict)},
       {"bkreport: a batch name of 32750 bytes", "bkreport",
        put("ERRLIST.TMP", lineOf(32750, "N.BAT") + "\r\n"), reportIs(Report::kAllEmpty)},
       {"bkreport: a batch name of 32751 bytes", "bkreport",
        put("ERRLIST.TMP", lineOf(32751, "N.BAT") + "\r\n"), reportIs(Report::kBareBox)},
       {"bkreport: a path of 32750 bytes", "bkreport",
-       put("ERRLIST.TMP", kName + lineOf(32750, ".DLG") + "\r\n"), reportIs(Report::kAllEmpty)},
+       put("ERRLIST.TMP", kName + lineOf(32750, ".DLG") + "\r\n"), reportIs(Report::kNoVerdict)},
       {"bkreport: a path of 32751 bytes", "bkreport",
        put("ERRLIST.TMP", kName + lineOf(32751, ".DLG") + "\r\n"), reportIs(Report::kNoVerdict)},
-      {"bkreport: a name is cut to its first 255 bytes", "bkreport",
+      // A name is never cut to fit, so a cut one never names another file.
+      {"bkreport: a file name of 258 bytes", "bkreport",
        both(put(cut255, "x"), put("ERRLIST.TMP", kName + cut255 + "XYZ\r\n")),
+       reportIs(Report::kNoVerdict)},
+      {"bkreport: a path of 273 bytes", "bkreport",
+       both(put(deepPath, "error: tape full"), put("ERRLIST.TMP", kName + deepPath + "\r\n")),
        reportIs(Report::kWarning, "1 error log file contains a message.")},
       {"bkreport: a path of every control byte", "bkreport",
        put("ERRLIST.TMP", kName + controlBytes().substr(1) + "\r\n"), reportIs(Report::kAllEmpty)},

@@ -68,7 +68,9 @@ support::RunOutcome runCmd(const Wine& wine, const std::string& directory,
 support::Variables fakeClockFrom(const std::string& clockFile) {
   return support::Variables{{"LD_PRELOAD", support::fakeClockLibrary()},
                             {"FAKETIME_TIMESTAMP_FILE", clockFile},
-                            {"FAKETIME_NO_CACHE", "1"}};
+                            {"FAKETIME_NO_CACHE", "1"},
+                            // File times stay the file system's, as the run's start does.
+                            {"NO_FAKE_STAT", "1"}};
 }
 
 std::string windowsPathOf(const std::string& path) {

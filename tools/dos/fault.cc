@@ -50,7 +50,7 @@ void writeLog(TextView name, uint16_t resident) {
   DosName fileName;
   uint16_t handle = 0;
   if (makeDosName(name, fileName) != FileError::kNone ||
-      !platform::createFile(fileName.bytes, &handle).ok()) {
+      !platform::createFile(fileName.zeroEnded(), &handle).ok()) {
     endWithComplaint("FAULT: cannot create the log");
   }
   const FaultLog& log = residentState.log;

@@ -43,8 +43,8 @@ uint16_t openArgumentFile(FileUse use, TextView usage, TextView failure) {
   uint16_t handle = 0;
   platform::DosStatus status =
       use == FileUse::kCreate
-          ? platform::createFile(name.bytes, &handle)
-          : platform::openFile(name.bytes, platform::Access::kReadOnly, &handle);
+          ? platform::createFile(name.zeroEnded(), &handle)
+          : platform::openFile(name.zeroEnded(), platform::Access::kReadOnly, &handle);
   if (!status.ok()) endWithComplaint(failure);
   return handle;
 }

@@ -9,16 +9,6 @@
 namespace kestrel {
 namespace platform {
 
-// DOS error numbers this layer reports.
-constexpr uint16_t kDosInvalidFunction = 1;
-constexpr uint16_t kDosFileNotFound = 2;
-constexpr uint16_t kDosPathNotFound = 3;
-constexpr uint16_t kDosTooManyOpenFiles = 4;
-constexpr uint16_t kDosAccessDenied = 5;
-constexpr uint16_t kDosInvalidHandle = 6;
-constexpr uint16_t kDosInsufficientMemory = 8;
-constexpr uint16_t kDosInvalidDrive = 15;
-
 // Critical-error codes, as the handler would have been told them.
 constexpr uint16_t kCriticalWriteProtect = 0;
 constexpr uint16_t kCriticalGeneralFailure = 12;

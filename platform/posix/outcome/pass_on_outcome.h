@@ -2,7 +2,8 @@
 #define KESTREL_PLATFORM_POSIX_OUTCOME_PASS_ON_OUTCOME_H_
 
 // Where the report's outcome goes beyond the box, at the program's end, once the
-// screen is finished: the failing logs under the plain rows (cron's mail, the journal),
+// screen is finished: the failing logs and why no verdict was reached under the plain
+// rows (cron's mail, the journal),
 // the metrics file that KESTREL_METRICS_DIR asks for, and the exit status that carries
 // the verdict for cron, chronic and systemd. Nothing for a program that made no report.
 
@@ -26,6 +27,11 @@ struct ProgramEndContext {
 
 // The exit status. A metrics file that cannot be written changes nothing.
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context);
+
+// 0 unless KESTREL_EXIT_STATUS is set to anything but empty or "0" and the report ran:
+// then 0 for "all empty", 1 when a log holds a message, 2 when no verdict was reached.
+int reportExitStatus(const ReportOutcome& outcome, const EnvironmentVariables& variables);
+
 }  // namespace platform
 }  // namespace kestrel
 

@@ -2,12 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdint.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "platform/posix/dos_files/replacement.h"
 #include "platform/posix/screen/terminal_device.h"
 
 namespace kestrel {
@@ -16,27 +14,11 @@ namespace {
 
 constexpr int kNameAttempts = 8;
 
-uint64_t unpredictableNumber() {
-  uint64_t number = 0;
-  if (getentropy(&number, sizeof number) == 0) return number;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
-         static_cast<uint64_t>(now.tv_sec);
-}
-
 bool writeSynced(int fd, std::string_view bytes, mode_t mode) {
   return writeAllTo(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
 }
 
 }  // namespace
-
-std::string temporaryNameFor(const std::string& name) {
-  char suffix[24];
-  snprintf(suffix, sizeof suffix, ".%016llx",
-           static_cast<unsigned long long>(unpredictableNumber()));
-  return "." + name + suffix;
-}
 
 bool replaceFileThrough(int directory, const std::string& temporaryName, const std::string& name,
                         std::string_view bytes, mode_t mode) {

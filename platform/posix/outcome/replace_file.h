@@ -24,9 +24,6 @@ bool replaceFile(const std::string& directory, const std::string& name, std::str
 bool replaceFileThrough(int directory, const std::string& temporaryName, const std::string& name,
                         std::string_view bytes, mode_t mode);
 
-// A temporary name for `name` that no reader looking for "*.prom" files takes for one.
-std::string temporaryNameFor(const std::string& name);
-
 }  // namespace platform
 }  // namespace kestrel
 

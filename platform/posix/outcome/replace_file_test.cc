@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/dos_files/replacement.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {

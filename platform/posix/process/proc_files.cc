@@ -1,12 +1,75 @@
 #include "platform/posix/process/proc_files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace kestrel {
 namespace platform {
+namespace {
+
+constexpr int kFirstShellDescriptor = 10;
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+// Linux's terminals: the virtual consoles and serial lines, /dev/tty and the console,
+// and the pseudo-terminals of terminal emulators, tmux and ssh.
+bool isTerminalDevice(dev_t device) {
+  const unsigned number = major(device);
+  return number == 4 || number == 5 || (number >= 136 && number <= 143);
+}
+
+std::string processPath(pid_t process) { return "/proc/" + std::to_string(process); }
+
+bool parseNumber(std::string_view text, uint64_t* number) {
+  if (text.empty()) return false;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *number = value;
+  return true;
+}
+
+// The `index`th of the blank-separated fields of `text`, counted from 0.
+std::string_view fieldOf(std::string_view text, size_t index) {
+  size_t start = 0;
+  for (size_t i = 0;; ++i) {
+    while (start < text.size() && text[start] == ' ') ++start;
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (i == index) return text.substr(start, end - start);
+    if (end == text.size()) return std::string_view();
+    start = end;
+  }
+}
+
+bool isReadOnly(pid_t process, int descriptor) {
+  std::optional<std::string> info =
+      readProcFile(processPath(process) + "/fdinfo/" + std::to_string(descriptor));
+  if (!info) return false;
+  const size_t flags = info->find("flags:");
+  if (flags == std::string::npos) return false;
+  const char* octal = info->c_str() + flags + 6;
+  return (strtoul(octal, nullptr, 8) & O_ACCMODE) == O_RDONLY;
+}
+
+std::optional<int64_t> bootTime() {
+  static const std::optional<int64_t> booted = [] {
+    std::optional<std::string> stat = readProcFile("/proc/stat");
+    return stat ? bootTimeOf(*stat) : std::nullopt;
+  }();
+  return booted;
+}
+
+}  // namespace
 
 // Raw reads: the stream library would be most of the program's size and start-up.
 std::optional<std::string> readProcFile(const std::string& path) {
@@ -48,6 +111,92 @@ std::string executableBaseName(const std::string& link) {
   ssize_t length = readlink(link.c_str(), target, sizeof target);
   if (length <= 0) return "";
   return std::string(baseName(std::string_view(target, static_cast<size_t>(length))));
+}
+
+std::optional<ProcessStat> processStatOf(std::string_view stat) {
+  const size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string_view::npos) return std::nullopt;
+  // After the name: state (0), parent (1), ... start time (19).
+  const std::string_view rest = stat.substr(nameEnd + 1);
+  uint64_t parent = 0;
+  uint64_t start = 0;
+  if (!parseNumber(fieldOf(rest, 1), &parent) || !parseNumber(fieldOf(rest, 19), &start)) {
+    return std::nullopt;
+  }
+  return ProcessStat{static_cast<pid_t>(parent), start};
+}
+
+std::optional<int64_t> bootTimeOf(std::string_view systemStat) {
+  size_t line = 0;
+  while (line < systemStat.size()) {
+    size_t end = systemStat.find('\n', line);
+    if (end == std::string_view::npos) end = systemStat.size();
+    const std::string_view text = systemStat.substr(line, end - line);
+    uint64_t seconds = 0;
+    if (fieldOf(text, 0) == "btime" && parseNumber(fieldOf(text, 1), &seconds)) {
+      return static_cast<int64_t>(seconds);
+    }
+    line = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<ProcessFacts> factsOfProcess(pid_t process) {
+  const std::string path = processPath(process);
+  struct stat owner;
+  if (stat(path.c_str(), &owner) != 0) return std::nullopt;
+  std::optional<std::string> statText = readProcFile(path + "/stat");
+  std::optional<ProcessStat> stat = statText ? processStatOf(*statText) : std::nullopt;
+  std::optional<std::string> commandLine = readProcFile(path + "/cmdline");
+  const std::optional<int64_t> booted = bootTime();
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  if (!stat || !commandLine || !booted || ticksPerSecond <= 0) return std::nullopt;
+
+  ProcessFacts facts;
+  facts.parent = stat->parent;
+  facts.owner = owner.st_uid;
+  facts.commandLine = std::move(*commandLine);
+  facts.executableName = executableBaseName(path + "/exe");
+  const uint64_t ticks = stat->startTicks;
+  const uint64_t perSecond = static_cast<uint64_t>(ticksPerSecond);
+  facts.startNanoseconds =
+      *booted * kNanosecondsPerSecond +
+      static_cast<int64_t>(ticks / perSecond) * kNanosecondsPerSecond +
+      static_cast<int64_t>(ticks % perSecond * kNanosecondsPerSecond / perSecond);
+  struct stat input;
+  facts.inputIsTerminal = ::stat((path + "/fd/0").c_str(), &input) == 0 && S_ISCHR(input.st_mode) &&
+                          isTerminalDevice(input.st_rdev);
+  return facts;
+}
+
+std::vector<HeldFile> heldFilesOf(pid_t process) {
+  std::vector<HeldFile> held;
+  const std::string directory = processPath(process) + "/fd";
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return held;
+  while (const dirent* entry = readdir(listing)) {
+    uint64_t number = 0;
+    if (!parseNumber(entry->d_name, &number) || number < kFirstShellDescriptor ||
+        number > INT_MAX) {
+      continue;
+    }
+    const int descriptor = static_cast<int>(number);
+    const std::string link = directory + "/" + entry->d_name;
+    struct stat info;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    if (stat(link.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || length <= 0) continue;
+    held.push_back(HeldFile{descriptor, std::string(target, static_cast<size_t>(length)),
+                            info.st_dev, info.st_ino, isReadOnly(process, descriptor)});
+  }
+  closedir(listing);
+  std::sort(held.begin(), held.end(),
+            [](const HeldFile& a, const HeldFile& b) { return a.descriptor < b.descriptor; });
+  return held;
+}
+
+std::string descriptorPath(pid_t process, int descriptor) {
+  return processPath(process) + "/fd/" + std::to_string(descriptor);
 }
 
 }  // namespace platform

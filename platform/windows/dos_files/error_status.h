@@ -8,13 +8,6 @@
 namespace kestrel {
 namespace platform {
 
-// DOS error numbers this layer reports itself.
-constexpr uint16_t kDosFileNotFound = 2;
-constexpr uint16_t kDosPathNotFound = 3;
-constexpr uint16_t kDosTooManyOpenFiles = 4;
-constexpr uint16_t kDosAccessDenied = 5;
-constexpr uint16_t kDosInvalidHandle = 6;
-
 // What DOS would have answered for the failure GetLastError gives. Windows kept DOS's
 // numbers: below 90 they mean the same, and 19 to 31 are the critical errors, which DOS
 // tells its handler as 0 to 12.

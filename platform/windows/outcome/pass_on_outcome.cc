@@ -6,6 +6,7 @@
 
 #include "platform/hosted/outcome/metrics_text.h"
 #include "platform/hosted/outcome/verdict.h"
+#include "platform/hosted/outcome/verdict_lines.h"
 #include "platform/windows/outcome/replace_file.h"
 #include "platform/windows/outcome/standard_output.h"
 
@@ -47,12 +48,14 @@ ProgramEndContext currentEndContext(bool plainRowsPrinted) {
 
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context) {
   if (!outcome.begun) return 0;
-  if (context.plainRowsPrinted) writeToStandardOutput(failingLogLines(outcome));
+  if (context.plainRowsPrinted) {
+    writeToStandardOutput(failingLogLines(outcome) + reasonLines(outcome, {}, Drives::kHostsOwn));
+  }
   if (!context.metricsDirectory.empty()) {
     replaceFile(context.metricsDirectory, wideOfAscii(metricsFileName(outcome)),
                 metricsText(outcome, context.unixSeconds));
   }
-  return reportExitStatus(outcome, context.exitStatusAsked);
+  return exitStatusFor(outcome, context.exitStatusAsked);
 }
 
 }  // namespace platform

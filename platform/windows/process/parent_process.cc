@@ -99,8 +99,13 @@ std::optional<CmdProcess> cmdProcessOf(uint32_t id) {
       OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, static_cast<DWORD>(id)));
   if (!process || !sameUser(process.get())) return std::nullopt;
   const std::optional<std::wstring> line = commandLineOf(process.get());
-  if (!line) return std::nullopt;
-  return CmdProcess{id, *line};
+  FILETIME created, exited, kernel, user;
+  if (!line || !GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
+    return std::nullopt;
+  }
+  const int64_t start = static_cast<int64_t>((static_cast<uint64_t>(created.dwHighDateTime) << 32) |
+                                             created.dwLowDateTime);
+  return CmdProcess{id, *line, start};
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace platform {
 struct CmdProcess {
   uint32_t id;
   std::wstring commandLine;
+  int64_t startTicks;  // its creation, in FILETIME's 100 ns since 1601
 };
 
 // Whether a process's image name is cmd's, whatever its case.

@@ -1,0 +1,113 @@
+#include "platform/posix/dos_files/replacement.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+constexpr int kNameAttempts = 8;
+
+uint64_t unpredictableNumber() {
+  uint64_t number = 0;
+  if (getentropy(&number, sizeof number) == 0) return number;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
+         static_cast<uint64_t>(now.tv_sec);
+}
+
+// Where the file system has no unnamed files, a fresh name of its own: O_EXCL makes the
+// file or fails, so a link planted at that name is never followed either.
+int createNamed(Replacement* replacement, mode_t mode) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    replacement->temporaryName = temporaryNameFor(replacement->name);
+    const int descriptor =
+        openat(replacement->directory, replacement->temporaryName.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  return -1;
+}
+
+// An unnamed file gets a name only once it is complete: a program killed before then
+// leaves nothing behind.
+bool nameUnnamedFile(int descriptor, Replacement* replacement) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    replacement->temporaryName = temporaryNameFor(replacement->name);
+    const char* temporary = replacement->temporaryName.c_str();
+    if (linkat(descriptor, "", replacement->directory, temporary, AT_EMPTY_PATH) == 0) return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    if (linkat(AT_FDCWD, self.c_str(), replacement->directory, temporary, AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  replacement->temporaryName.clear();
+  return false;
+}
+
+void dropTemporaryName(Replacement* replacement) {
+  if (!replacement->temporaryName.empty()) {
+    unlinkat(replacement->directory, replacement->temporaryName.c_str(), 0);
+  }
+}
+
+void finish(Replacement* replacement) {
+  close(replacement->directory);
+  *replacement = Replacement{};
+}
+
+}  // namespace
+
+std::string temporaryNameFor(const std::string& name) {
+  char suffix[24];
+  snprintf(suffix, sizeof suffix, ".%016llx",
+           static_cast<unsigned long long>(unpredictableNumber()));
+  return "." + name + suffix;
+}
+
+int beginReplacement(int directory, const std::string& name, mode_t mode,
+                     Replacement* replacement) {
+  *replacement = Replacement{directory, name, ""};
+  int descriptor = openat(directory, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+  // Not every file system makes unnamed files; the rest refuse for their own reasons.
+  if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    descriptor = createNamed(replacement, mode);
+  }
+  if (descriptor < 0) {
+    const int error = errno;
+    finish(replacement);
+    errno = error;
+  }
+  return descriptor;
+}
+
+bool completeReplacement(int descriptor, Replacement* replacement) {
+  const bool named =
+      !replacement->temporaryName.empty() || nameUnnamedFile(descriptor, replacement);
+  // A file that did not close whole is not put in place.
+  const bool closed = close(descriptor) == 0 || errno == EINTR;
+  const bool placed = named && closed &&
+                      renameat(replacement->directory, replacement->temporaryName.c_str(),
+                               replacement->directory, replacement->name.c_str()) == 0;
+  const int error = errno;
+  if (!placed) dropTemporaryName(replacement);
+  finish(replacement);
+  errno = error;
+  return placed;
+}
+
+void abandonReplacement(int descriptor, Replacement* replacement) {
+  if (descriptor >= 0) close(descriptor);
+  dropTemporaryName(replacement);
+  finish(replacement);
+}
+
+}  // namespace platform
+}  // namespace kestrel
