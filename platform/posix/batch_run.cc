@@ -46,7 +46,9 @@ uint16_t runningBatchFileName(uint8_t index, char* name, uint16_t capacity) {
 DosStatus openRunningBatchFile(uint16_t* handle) {
   const BatchRun& run = batchRun();
   if (run.scripts.empty()) return DosStatus::dosError(kDosFileNotFound);
-  const auto& [shell, script] = run.scripts.front();
+  // Named, not bound: clang before 16 cannot capture a structured binding.
+  const auto& shell = run.scripts.front().first;
+  const auto& script = run.scripts.front().second;
   // A file of its own, opened again: the shell's position in it is left alone.
   const int descriptor = retryInterrupted([&] {
     return open(descriptorPath(shell, script.descriptor).c_str(),

@@ -26,6 +26,7 @@ struct Display {
   ScreenUse use = ScreenUse::kReadOnly;
   std::optional<ConsoleScreen> console;  // none: plain rows on standard output
   ScreenImage screen;                    // the stand-in, as the program sees it
+  std::string rowAboveCursor;            // in the window, as the program found it
   bool cursorShown = true;
   bool changed = false;
 };
@@ -53,6 +54,7 @@ std::unique_ptr<Display> openDisplay(ScreenUse use) {
   display->use = use;
   display->console = consoleFor(use);
   display->screen = display->console ? readStandIn(*display->console) : unreadableScreen();
+  if (display->console) display->rowAboveCursor = readRowAboveCursor(*display->console);
   return display;
 }
 
@@ -135,13 +137,7 @@ bool displayPrintsPlainRows() {
 bool displaySoundsTone() { return chosenDisplay(ScreenUse::kReadAndWrite).console.has_value(); }
 
 std::string rowAboveCursor() {
-  const ScreenImage& screen = chosenDisplay().screen;
-  std::string row;
-  if (screen.cursorRow == 0) return row;
-  for (uint8_t column = 0; column < screen.columns; ++column) {
-    row +=
-        static_cast<char>(screen.at(static_cast<uint8_t>(screen.cursorRow - 1), column).character);
-  }
+  std::string row = chosenDisplay().rowAboveCursor;
   row.erase(row.find_last_not_of(' ') + 1);
   return row;
 }

@@ -67,6 +67,23 @@ ScreenImage readStandIn(const ConsoleScreen& console) {
   return standIn;
 }
 
+std::string readRowAboveCursor(const ConsoleScreen& console) {
+  const ConsoleWindow& window = console.window;
+  std::string row;
+  if (window.cursorRow == 0) return row;
+  const unsigned columns = std::min<unsigned>(window.columns, kPcScreenColumns);
+  std::vector<CHAR_INFO> cells(columns);
+  const SHORT at = static_cast<SHORT>(window.top + window.cursorRow - 1);
+  SMALL_RECT region{static_cast<SHORT>(window.left), at,
+                    static_cast<SHORT>(window.left + columns - 1), at};
+  if (!ReadConsoleOutputW(console.handle, cells.data(), COORD{static_cast<SHORT>(columns), 1},
+                          COORD{0, 0}, &region)) {
+    return row;
+  }
+  for (const CHAR_INFO& cell : cells) row += static_cast<char>(cp437CodeOf(cell.Char.UnicodeChar));
+  return row;
+}
+
 void writeCell(const ConsoleScreen& console, uint8_t row, uint8_t column, ScreenCell cell) {
   const std::optional<BufferCell> shown = bufferCellOf(console.window, row, column);
   if (!shown) return;
@@ -80,11 +97,13 @@ void scrollUp(const ConsoleScreen& console, uint8_t fillAttribute) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(console.handle, &info)) return;
   const SHORT bottom = static_cast<SHORT>(console.window.top + console.window.rows - 1);
-  SMALL_RECT moved{0, 0, static_cast<SHORT>(info.dwSize.X - 1), bottom};
+  // Everything below the buffer's top row moves to the row above; the top row is lost,
+  // as a terminal's top row goes into its history.
+  SMALL_RECT moved{0, 1, static_cast<SHORT>(info.dwSize.X - 1), bottom};
   CHAR_INFO fill;
   fill.Char.UnicodeChar = L' ';
   fill.Attributes = console.attributes;
-  ScrollConsoleScreenBufferW(console.handle, &moved, &moved, COORD{0, -1}, &fill);
+  ScrollConsoleScreenBufferW(console.handle, &moved, nullptr, COORD{0, 0}, &fill);
   const uint8_t lastRow = kPcScreenRows - 1;
   for (uint8_t column = 0; column < kPcScreenColumns; ++column) {
     writeCell(console, lastRow, column, ScreenCell{kBlankCharacter, fillAttribute});

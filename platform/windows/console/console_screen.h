@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/hosted/screen_image.h"
 #include "platform/windows/console/console_window.h"
@@ -26,6 +27,10 @@ std::optional<ConsoleScreen> consoleScreenOf(HANDLE handle);
 // The stand-in as the window shows it: code page 437 characters (a glyph it lacks reads
 // as '?'), their attributes, and the cursor.
 ScreenImage readStandIn(const ConsoleScreen& console);
+
+// The row above the cursor in the window itself, code page 437, up to 80 columns: on a
+// window taller than 25 rows it may lie above the stand-in.
+std::string readRowAboveCursor(const ConsoleScreen& console);
 
 // The code page 437 code of a cell's character.
 uint8_t cp437CodeOf(wchar_t character);
