@@ -59,6 +59,19 @@ for count in 1000 10000 100000; do
     syscallsPerItem "bkreport, $count logs" "$count" "$bin/bkreport")
 done
 
+echo "== bkreport: 300 missing logs in a folder of 300,000 files that gains one every 0.5 s"
+echo "   (goal: 3 s at most)"
+changing=$work/changing
+makeChangingFolder "$changing" 300000 300
+(
+  cd "$changing"
+  export KESTREL_SCREEN=$changing/screen.img
+  (i=0; while :; do : >"logs/added$i"; i=$((i + 1)); sleep 0.5; done) &
+  adder=$!
+  trap 'kill "$adder"' EXIT
+  runs=5 compare "bkreport vs do-nothing, changing folder" 300 "$bin/bkreport" \; "$bin/do_nothing"
+)
+
 echo "== bkstart over a 10 MB batch file vs dd in 128-byte blocks"
 big=$work/big
 makeBigBatch "$big" "$bin" 10

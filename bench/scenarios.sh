@@ -55,3 +55,18 @@ body = line * ((size - len(head)) // len(line) + 1)
 open(path, "wb").write((head + body)[:size])
 PY
 }
+
+# A folder of `entries` files that another program adds a file to every half second
+# while bkreport runs, and ERRLIST.TMP naming `missing` logs in it that are not there:
+# each miss must be believed without reading the whole folder again.
+makeChangingFolder() {
+  local dir=$1 entries=$2 missing=$3
+  mkdir -p "$dir/logs"
+  cp "$(dirname "$dir")/typical/screen.img" "$dir/screen.img"
+  printf ' 36000 \r\n' >"$dir/BATSTART"
+  (cd "$dir/logs" && seq -f "entry%06g.dat" "$entries" | xargs touch)
+  {
+    printf 'NIGHTLY.BAT\r\n'
+    for i in $(seq 1 "$missing"); do printf 'logs\\MISSING%d.DLG\r\n' "$i"; done
+  } >"$dir/ERRLIST.TMP"
+}

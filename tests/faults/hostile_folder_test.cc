@@ -1,21 +1,27 @@
-// A backup folder others may write to, run by root from cron: links another user
-// planted under the work files' names, in either spelling, lead nowhere. The file or
-// device each points to is left as it was, and the link stays a link.
+// A backup folder others may write to, run by root from cron or by a user: links and
+// files another user planted under the work files' names, in either spelling, lead
+// nowhere. What each points to is left as it was; a work file is made anew by the one
+// who runs the programs, and the report believes no list of anyone else's.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/sandbox.h"
+#include "tests/faults/work_file_rules.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {
@@ -112,6 +118,150 @@ TEST(HostileFolderTest, LinksPlantedUnderTheWorkFilesAreNeverFollowed) {
         ASSERT_EQ(lstat(box.path(name).c_str(), &info), 0) << name;
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
       }
+    }
+  }
+}
+
+constexpr uid_t kVictim = 65533;
+
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  uid_t owner;
+  mode_t mode;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino, info.st_uid, info.st_mode};
+}
+
+// `arguments` run as `user` (no account needed), in `directory`, its output into a file
+// beside it; the wait status.
+int runAs(uid_t user, const std::vector<std::string>& arguments, const std::string& directory,
+          const support::Variables& variables) {
+  const std::string output = directory + "/../output.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int printed = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (printed < 0 || dup2(printed, 1) < 0 || dup2(printed, 2) < 0 ||
+        chdir(directory.c_str()) != 0 || setgroups(0, nullptr) != 0 ||
+        setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) {
+      _exit(126);
+    }
+    support::replaceProcess(arguments, variables);
+  }
+  int status = -1;
+  if (child > 0) waitpid(child, &status, 0);
+  return status;
+}
+
+support::Variables batchVariables() {
+  return {{"PATH", support::programDirectory() + ":/usr/bin:/bin"},
+          {"TZ", "UTC"},
+          {"KESTREL_EXIT_STATUS", "1"}};
+}
+
+// With fs.protected_hardlinks off (the kernel's default, common in containers), anyone
+// may link a file of root's into a shared folder. Root makes the links here, as the
+// kernel lets it whatever the setting.
+TEST(HostileFolderTest, HardLinksUnderTheWorkFilesAreReplacedNeverWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "linking another user's file into the folder needs root";
+  for (const uid_t runner : {uid_t{0}, kVictim}) {
+    SCOPED_TRACE(runner == 0 ? "run by root" : "run by a user");
+    Sandbox box;
+    ASSERT_TRUE(box.ready());
+    if (!openToOthersAbove(box.root())) {
+      GTEST_SKIP() << "another user cannot reach " << box.root()
+                   << ": a folder above it is closed to others (TMPDIR?)";
+    }
+    prepareForBkstart(box, demonstrationRun());
+    ASSERT_EQ(chmod(box.root().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(box.work().c_str(), 0777), 0);
+    const std::string victim = box.sibling() + "/shadow";
+    box.put("../sibling/shadow", "root:secret\n");
+    ASSERT_EQ(chmod(victim.c_str(), runner == 0 ? 0600 : 0666), 0);  // writable by the runner
+    for (const char* name : {"BATSTART", "ERRLIST.TMP"}) {
+      ASSERT_EQ(unlink(box.path(name).c_str()), 0);
+      ASSERT_EQ(link(victim.c_str(), box.path(name).c_str()), 0) << name;
+    }
+    const mode_t umaskBefore = umask(022);
+    const int status =
+        runAs(runner, {support::programPath("bkstart")}, box.work(), box.variables());
+    umask(umaskBefore);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_EQ(fileContents(victim), "root:secret\n");
+    const std::optional<FileIdentity> target = identityOf(victim);
+    ASSERT_TRUE(target.has_value());
+    for (const char* name : {"BATSTART", "ERRLIST.TMP"}) {
+      const std::optional<FileIdentity> made = identityOf(box.path(name));
+      ASSERT_TRUE(made.has_value()) << name;
+      EXPECT_NE(made->inode, target->inode) << name << " is still the linked file";
+      EXPECT_TRUE(S_ISREG(made->mode)) << name;
+      EXPECT_EQ(made->owner, runner) << name;
+      EXPECT_EQ(made->mode & 07777, 0644u) << name;
+    }
+    EXPECT_EQ(box.contents("ERRLIST.TMP"), listOf(demonstrationRun().list));
+  }
+}
+
+// Another user makes ERRLIST.TMP first, writable by all, in a sticky folder, and rewrites
+// it during the backup to list nothing. Root replaces it, as root may; a user may not,
+// and the report then takes that list for none of its own.
+TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBelieved) {
+  if (geteuid() != 0) GTEST_SKIP() << "running as two other users needs root";
+  const std::string allClear = "nightly.bat\r\n";
+  for (const uid_t runner : {uid_t{0}, kVictim}) {
+    SCOPED_TRACE(runner == 0 ? "run by root" : "run by a user");
+    Sandbox box;
+    ASSERT_TRUE(box.ready());
+    if (!openToOthersAbove(box.root())) {
+      GTEST_SKIP() << "another user cannot reach " << box.root()
+                   << ": a folder above it is closed to others (TMPDIR?)";
+    }
+    ASSERT_EQ(chmod(box.root().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(box.work().c_str(), 01777), 0);
+    box.put("TAPE.LOG", "tape error\n");
+    box.put("nightly.bat",
+            "bkstart\n: backup /b=\"TAPE.LOG\"\ntouch BACKED-UP\n"
+            "while [ ! -e REWRITTEN ]; do sleep 0.05; done\nbkreport\n");
+    const std::string rewrite = "printf '" + allClear + "' > ERRLIST.TMP";
+    ASSERT_EQ(runAs(kNobody, {"/bin/sh", "-c", "umask 0; printf 'x\\r\\n' > ERRLIST.TMP"},
+                    box.work(), batchVariables()),
+              0);
+    const std::optional<FileIdentity> planted = identityOf(box.path("ERRLIST.TMP"));
+    ASSERT_TRUE(planted && planted->owner == kNobody && (planted->mode & 0777) == 0666);
+
+    const pid_t night = fork();
+    ASSERT_GE(night, 0);
+    if (night == 0) {
+      const int ended = runAs(runner, {"/bin/sh", "nightly.bat"}, box.work(), batchVariables());
+      _exit(WIFEXITED(ended) ? WEXITSTATUS(ended) : 125);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!box.contents("BACKED-UP") && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // During the backup: into its own file, or over the runner's, which it may not touch.
+    runAs(kNobody, {"/bin/sh", "-c", rewrite + " 2>/dev/null"}, box.work(), batchVariables());
+    box.put("REWRITTEN", "");
+    int waited = -1;
+    ASSERT_EQ(waitpid(night, &waited, 0), night);
+    ASSERT_TRUE(WIFEXITED(waited));
+    const int status = WEXITSTATUS(waited);
+    const std::optional<FileIdentity> list = identityOf(box.path("ERRLIST.TMP"));
+    ASSERT_TRUE(list.has_value());
+    if (runner == 0) {
+      EXPECT_EQ(status, 1) << "root's own list, with the log that holds a message";
+      EXPECT_EQ(list->owner, 0u);
+      EXPECT_EQ(box.contents("ERRLIST.TMP"), "nightly.bat\r\nTAPE.LOG\r\n");
+    } else {
+      EXPECT_EQ(status, 2) << "no verdict from another user's list";
+      EXPECT_EQ(list->inode, planted->inode);
+      EXPECT_EQ(list->owner, kNobody);
+      EXPECT_EQ(box.contents("ERRLIST.TMP"), allClear) << "the runner wrote into it";
     }
   }
 }

@@ -110,10 +110,15 @@ TEST_P(SignalDuringCursorQueryTest, TheTerminalKeepsItsMode) {
   EXPECT_TRUE(after.c_lflag & ECHO) << strsignal(GetParam());
 }
 
+// Every signal that ends a process as it stands, the ignored SIGPIPE and a real-time one.
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCursorQueryTest,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1,
+                                           SIGUSR2, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU,
+                                           SIGRTMIN + 1),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                           const char* name = sigabbrev_np(info.param);
+                           return name != nullptr ? std::string(name)
+                                                  : "RT" + std::to_string(info.param);
                          });
 
 TEST(NoTerminalTest, TheReportIsPlainTextWhateverTheBatchNameHolds) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/dos_files/directory_watch.h"
 #include "platform/posix/dos_files/errno_status.h"
 
 namespace kestrel {
@@ -84,6 +85,7 @@ struct DirectoryListing {
   int readError = 0;  // errno of a read that failed; 0 when the names are in
   DirectoryStamp stamp{};
   bool mayChangeUnseen = false;
+  int watch = -1;  // where the kernel tells of its changes: then every miss is believed
   // One entry a folded name, in the order of the folds. The caller upper-cases names,
   // and upper case sorts first, so the byte-order first of a folded name is also the
   // exact match whenever there is one.
@@ -115,12 +117,17 @@ void addEntry(DirectoryListing* listing, std::string name, unsigned char type) {
 
 DirectoryListing readListing(const std::string& directory) {
   DirectoryListing listing;
-  // Stamped before reading, so a change made during the read shows up as a change.
+  // Watched and stamped before reading, so a change made during the read shows up.
+  listing.watch = watchDirectory(directory);
   listing.readError = stampOf(directory, &listing.stamp);
-  if (listing.readError != 0) return listing;
+  if (listing.readError != 0) {
+    listing.watch = -1;
+    return listing;
+  }
   DIR* stream = opendir(directory.c_str());
   if (stream == nullptr) {
     listing.readError = errno;
+    listing.watch = -1;
     return listing;
   }
   while (const dirent* entry = readdir(stream)) {
@@ -144,6 +151,54 @@ bool mayHaveChanged(const DirectoryListing& listing, const std::string& director
 std::unordered_map<std::string, DirectoryListing>& listings() {
   static std::unordered_map<std::string, DirectoryListing> byDirectory;
   return byDirectory;
+}
+
+void removeEntry(DirectoryListing* listing, const std::string& name) {
+  std::vector<ListedEntry>& entries = listing->byFold;
+  const std::string fold = foldedName(name);
+  auto at = std::lower_bound(entries.begin(), entries.end(), fold,
+                             [](const ListedEntry& e, const std::string& f) { return e.fold < f; });
+  if (at == entries.end() || at->fold != fold) return;
+  if (at->name != name) return;
+  entries.erase(at);
+  // Another spelling of the same fold may stand in the directory too: only a new reading
+  // tells.
+  listing->watch = -1;
+  listing->mayChangeUnseen = true;
+}
+
+// Brings every watched listing up to what the kernel has told since.
+void takeWatchedChanges() {
+  std::vector<DirectoryChange> changes = takeDirectoryChanges();
+  if (changes.empty()) return;
+  std::unordered_map<int, DirectoryListing*> byWatch;
+  for (auto& [directory, listing] : listings()) {
+    if (listing.watch >= 0) byWatch[listing.watch] = &listing;
+  }
+  for (const DirectoryChange& change : changes) {
+    if (change.watch < 0) {  // lost count: nothing watched can be believed now
+      for (auto& [watch, listing] : byWatch) {
+        listing->watch = -1;
+        listing->mayChangeUnseen = true;
+      }
+      byWatch.clear();
+      continue;
+    }
+    auto found = byWatch.find(change.watch);
+    if (found == byWatch.end()) continue;
+    DirectoryListing* listing = found->second;
+    if (change.change == EntryChange::kMade) {
+      addEntry(listing, change.name, DT_UNKNOWN);
+    } else if (change.change == EntryChange::kRemoved) {
+      removeEntry(listing, change.name);
+    } else {
+      listing->mayChangeUnseen = true;
+    }
+    if (listing->watch < 0 || change.change == EntryChange::kUnknown) {
+      listing->watch = -1;
+      byWatch.erase(found);
+    }
+  }
 }
 
 const ListedEntry* entryFor(DirectoryListing& listing, const std::string& fold) {
@@ -173,6 +228,11 @@ const DirectoryListing& listingFor(const std::string& directory, const std::stri
   }
   DirectoryListing& listing = found->second;
   *entry = entryFor(listing, fold);
+  if (*entry == nullptr && listing.watch >= 0) {
+    takeWatchedChanges();
+    *entry = entryFor(listing, fold);
+    if (*entry != nullptr || listing.watch >= 0) return listing;
+  }
   if (*entry == nullptr && mayHaveChanged(listing, directory)) {
     listing = readListing(directory);
     *entry = entryFor(listing, fold);

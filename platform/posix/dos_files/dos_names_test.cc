@@ -198,6 +198,38 @@ TEST_F(DosNamesTest, ManyNamesInOneBigDirectoryReadItOnce) {
   close(watch);
 }
 
+// Another program writing into the folder all the while (a log made every moment) costs
+// a miss no new reading of a big directory: the kernel tells what changed. What it
+// tells is taken, every spelling included.
+TEST_F(DosNamesTest, AFolderThatKeepsChangingIsReadOnce) {
+  makeDirectory("busy");
+  for (int i = 0; i < 500; ++i) makeFile("busy/old" + std::to_string(i));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, hostPath("busy").c_str(), IN_OPEN), 0);
+  DosStatus status;
+  int opens = 0;
+  for (int i = 0; i < 50; ++i) {
+    makeFile("busy/new" + std::to_string(i));
+    EXPECT_EQ(resolved("BUSY\\MISSING" + std::to_string(i), &status),
+              "./busy/MISSING" + std::to_string(i));
+    opens += opensSeen(watch);
+  }
+  EXPECT_EQ(opens, 1);
+
+  makeFile("busy/Late.Log");
+  EXPECT_EQ(resolved("BUSY\\LATE.LOG", &status), "./busy/Late.Log");
+  makeFile("busy/late.log");
+  EXPECT_EQ(resolved("BUSY\\LATE.LOG", &status), "./busy/Late.Log");  // byte order first
+  // A removal is told too: the next miss reads the folder again for another spelling.
+  ASSERT_EQ(unlink(hostPath("busy/old7").c_str()), 0);
+  makeFile("busy/Gone.Log");
+  ASSERT_EQ(unlink(hostPath("busy/Gone.Log").c_str()), 0);
+  EXPECT_EQ(resolved("BUSY\\GONE.LOG", &status), "./busy/GONE.LOG");
+  EXPECT_EQ(opensSeen(watch), 1);
+  close(watch);
+}
+
 }  // namespace
 }  // namespace platform
 }  // namespace kestrel

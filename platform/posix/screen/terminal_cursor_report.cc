@@ -88,8 +88,12 @@ std::optional<TerminalPosition> readReport(int inputFd, Clock::time_point deadli
 }
 
 // A signal that ends the program while the terminal is in raw mode must not leave it so:
-// the shell's next prompt would neither echo nor take lines.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// the shell's next prompt would neither echo nor take lines. These are the signals whose
+// default is to end the process, and the real-time ones, which end it too.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,   SIGTRAP,   SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,  SIGUSR2,   SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,  SIGVTALRM, SIGPROF,
+                                  SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT};
 int rawModeFd = -1;
 termios modeBeforeQuery;
 
@@ -99,32 +103,38 @@ void restoreModeAndEnd(int signalNumber) {
 }
 
 // Only signals that would end the program as they stand: the program's own handlers
-// (Ctrl-C's break) and ignored signals are left as they are.
+// (Ctrl-C's break, a caller's) and ignored signals are left as they are.
 class ModeRestoredOnSignals {
  public:
   ModeRestoredOnSignals(int fd, const termios& mode) {
     rawModeFd = fd;
     modeBeforeQuery = mode;
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-      struct sigaction current;
-      installed_[i] =
-          sigaction(kEndingSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
-      if (!installed_[i]) continue;
-      struct sigaction restoring {};
-      restoring.sa_handler = restoreModeAndEnd;
-      restoring.sa_flags = SA_RESETHAND;
-      sigemptyset(&restoring.sa_mask);
-      sigaction(kEndingSignals[i], &restoring, nullptr);
+    for (int signalNumber : kEndingSignals) restoreOn(signalNumber);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+      restoreOn(signalNumber);
     }
   }
   ~ModeRestoredOnSignals() {
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-      if (installed_[i]) signal(kEndingSignals[i], SIG_DFL);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+      if (installed_[signalNumber]) signal(signalNumber, SIG_DFL);
     }
   }
 
  private:
-  bool installed_[std::size(kEndingSignals)] = {};
+  void restoreOn(int signalNumber) {
+    struct sigaction current;
+    if (signalNumber <= 0 || signalNumber >= NSIG ||
+        sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+      return;
+    }
+    struct sigaction restoring {};
+    restoring.sa_handler = restoreModeAndEnd;
+    restoring.sa_flags = SA_RESETHAND;
+    sigemptyset(&restoring.sa_mask);
+    installed_[signalNumber] = sigaction(signalNumber, &restoring, nullptr) == 0;
+  }
+
+  bool installed_[NSIG] = {};
 };
 
 // Without canonical input and echo, so the answer arrives at once and is not shown.
