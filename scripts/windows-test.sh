@@ -79,12 +79,27 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX")
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
+# Every process of this run's prefix (the services Wine starts beside the programs
+# outlive a killed server), found by the prefix in its environment and ended by pid.
+endPrefixProcesses() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] && continue
+    { tr '\0' '\n' <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null &&
+      kill -9 "$pid" 2>/dev/null
+  done
+  return 0
+}
 server=""
 endWine() {
   if [ -n "$server" ]; then
+    wineserver -k 2>/dev/null || true
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
   fi
+  endPrefixProcesses
   rm -rf "$scratch"
 }
 trap endWine EXIT
