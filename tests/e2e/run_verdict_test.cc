@@ -143,6 +143,20 @@ TEST_F(RunVerdictTest, EveryWayOfStartingGivesTheTrueVerdictOrNone) {
          return std::vector<std::string>{"/bin/sh", "-c", "cat weekly.bat | /bin/sh"};
        },
        {false, notThisRuns}},
+      {"a script fed through a pipe by a runner script",
+       [](const std::string& folder, const std::string&) {
+         putWeekly(folder);
+         putIn(folder, "runner.sh", "# backup /b=\"RUNNER.LOG\"\ncat weekly.bat | /bin/sh\n");
+         return std::vector<std::string>{"/bin/sh", "runner.sh"};
+       },
+       {false, notThisRuns}},
+      {"both programs in subshells",
+       [](const std::string& folder, const std::string&) {
+         putIn(folder, "weekly.bat",
+               "( bkstart; true )\n: backup /b=\"TAPE.LOG\"\n( bkreport; exit $? )\n");
+         return std::vector<std::string>{"/bin/bash", "weekly.bat"};
+       },
+       kTrueVerdict},
       {"ksh93 weekly.bat",
        [](const std::string& folder, const std::string&) {
          putWeekly(folder);

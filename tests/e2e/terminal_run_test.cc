@@ -4,6 +4,7 @@
 
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -236,6 +237,25 @@ TEST_F(TerminalRunTest, ABatchFileTypedAtThePromptGetsItsReport) {
     EXPECT_EQ(rows[23][column].background, -1);
   }
   EXPECT_EQ(textOf(rows[24]).find_first_not_of(' '), std::string::npos);
+}
+
+// The next morning the operator types bkreport at the prompt: an interactive shell runs
+// no batch file, so last night's files are taken, however old, and give last night's
+// report.
+TEST_F(TerminalRunTest, BkreportTypedAtThePromptShowsLastNightsReport) {
+  putNightlyBatch();
+  startShell();
+  runNightly();
+  const timeval lastNight[2] = {{time(nullptr) - 86400 / 2, 0}, {time(nullptr) - 86400 / 2, 0}};
+  for (const char* name : {"ERRLIST.TMP", "BATSTART"}) {
+    ASSERT_EQ(utimes((directory_ + "/" + name).c_str(), lastNight), 0) << name;
+  }
+  tmux("send-keys -t 0 'clear; bkreport; touch MORNING' Enter");
+  ASSERT_TRUE(waitFor([&] { return access((directory_ + "/MORNING").c_str(), F_OK) == 0; }));
+  const std::string plain = capture(false);
+  EXPECT_NE(plain.find("KESTREL Report for: NIGHTLY.BAT"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("*WARNING*  1 error log file contains a message."), std::string::npos)
+      << plain;
 }
 
 struct PaneSize {

@@ -55,6 +55,12 @@ std::optional<FileIdentity> identityOfOperand(pid_t shell, const std::string& op
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
+bool isSubshellOf(const RunShell& shell, const RunShell& above) {
+  return shell.facts.parent == above.process &&
+         shell.facts.commandLine == above.facts.commandLine &&
+         shell.facts.executableName == above.facts.executableName;
+}
+
 }  // namespace
 
 std::vector<RunShell> shellsOfRun(pid_t parent, uid_t user, const FactsLookup& factsOf) {
@@ -107,15 +113,22 @@ BatchRun findBatchRun() {
   if (shells.empty()) return run;
   run.known = true;
   run.startNanoseconds = shells.back().facts.startNanoseconds;
-  for (const RunShell& shell : shells) {
+  for (size_t i = 0; i < shells.size(); ++i) {
+    const RunShell& shell = shells[i];
     std::optional<FileIdentity> identity;
     if (shell.command.kind == CommandKind::kScriptShell) {
       identity = identityOfOperand(shell.process, shell.command.operand);
     }
-    for (const HeldScript& script : scriptsOfShell(shell.command, heldFilesOf(shell.process),
-                                                   heldFilesOf(shell.facts.parent), identity)) {
-      run.scripts.emplace_back(shell.process, script);
+    const std::vector<HeldScript> scripts = scriptsOfShell(
+        shell.command, heldFilesOf(shell.process), heldFilesOf(shell.facts.parent), identity);
+    // A nearest shell that reads no file (a pipe) runs a batch file nobody can read: a
+    // script above it is a runner's, not that batch file. A subshell, ( ... ), reads
+    // what the shell it was forked from reads.
+    if (run.scripts.empty() && scripts.empty() &&
+        !(i + 1 < shells.size() && isSubshellOf(shell, shells[i + 1]))) {
+      break;
     }
+    for (const HeldScript& script : scripts) run.scripts.emplace_back(shell.process, script);
   }
   return run;
 }

@@ -55,7 +55,8 @@ std::vector<HeldScript> scriptsOfShell(const Command& command, const std::vector
 struct BatchRun {
   bool known = false;
   int64_t startNanoseconds = 0;  // when the outermost of the shells started
-  // Every shell's scripts, the nearest shell's first; `shell` holds each open.
+  // Every shell's scripts, the nearest shell's first, none when the nearest reads no
+  // file; the shell that holds each open.
   std::vector<std::pair<pid_t, HeldScript>> scripts;
 };
 
