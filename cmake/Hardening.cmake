@@ -4,11 +4,12 @@
 # build), format strings checked, relocations read-only and bound at start (relro,
 # bindnow), and a position-independent executable. Given target by target, never
 # globally: the freestanding DOS objects keep exactly their own flags. Off by default
-# in the sanitizer and fuzz builds, whose own run-time checks would meet these.
+# in the sanitizer and fuzz builds, whose own run-time checks would meet these, and in
+# the Windows build, whose C runtime has no fortified calls.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 
-if(KESTREL_SANITIZE OR KESTREL_FUZZ)
+if(KESTREL_SANITIZE OR KESTREL_FUZZ OR WIN32)
   set(hardening_default OFF)
 else()
   set(hardening_default ON)

@@ -2,6 +2,9 @@
 # is, also drops the sections Debian's strip drops: .comment, the compilers' version
 # notes, and .note; nothing reads them.
 function(kestrel_install_program target)
+  if(WIN32)
+    return()  # the ZIP package lays out its own files (WindowsPackaging.cmake)
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>")
   install(CODE "

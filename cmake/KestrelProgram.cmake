@@ -1,6 +1,10 @@
 # A program of this project: its platform-neutral logic (every .cc of the calling
 # folder but main() and the tests), built also freestanding for DOS, and main() bound
-# to the POSIX host.
+# to the host: KESTREL_HOST_LIBRARY, the POSIX layer unless a build for another host
+# names its own.
+if(NOT KESTREL_HOST_LIBRARY)
+  set(KESTREL_HOST_LIBRARY kestrel_posix)
+endif()
 function(kestrel_program name)
   file(GLOB logic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   list(FILTER logic_sources EXCLUDE REGEX "(_test|_main)\\.cc$")
@@ -12,10 +16,15 @@ function(kestrel_program name)
 
   add_executable(${name} ${name}_main.cc)
   target_compile_options(${name} PRIVATE ${KESTREL_NEUTRAL_FLAGS})
-  target_link_libraries(${name} PRIVATE ${name}_logic kestrel_core kestrel_posix)
+  target_link_libraries(${name} PRIVATE ${name}_logic kestrel_core ${KESTREL_HOST_LIBRARY})
   kestrel_harden(${name})
-  # The C++ runtime is linked in: loading it would cost more than the whole run.
-  # The C library stays shared, so a preloaded library still reaches the clock.
-  target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  if(WIN32)
+    # One .exe that needs nothing of ours beside it: only Windows' own DLLs.
+    target_link_options(${name} PRIVATE -static)
+  else()
+    # The C++ runtime is linked in: loading it would cost more than the whole run.
+    # The C library stays shared, so a preloaded library still reaches the clock.
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   kestrel_install_program(${name})
 endfunction()

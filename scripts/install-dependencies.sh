@@ -11,10 +11,12 @@ set -euo pipefail
 # moreutils: chronic, which the exit status is tried with; time: /usr/bin/time, a wrapper. prometheus (for promtool) and
 # prometheus-node-exporter: the metrics file and the example alerting rules.
 # qemu-system-x86: boots the Linux console test's guest.
-# clang-format: the check of the sources' layout.
+# clang-format: the check of the sources' layout. wine, wine64 and
+# g++-mingw-w64-x86-64-posix: the Windows build and its tests under Wine.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
   zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev lintian zsh busybox mksh ksh
-  strace clang-format moreutils time prometheus prometheus-node-exporter qemu-system-x86)
+  strace clang-format moreutils time prometheus prometheus-node-exporter qemu-system-x86
+  wine wine64 g++-mingw-w64-x86-64-posix)
 # The console test's guest, fetched with apt-get download into its scratch folder and
 # never installed: apt's package lists must know these.
 guest_packages=(linux-image-amd64 busybox-static console-setup-linux)

@@ -3,7 +3,7 @@
 # end-to-end, DOSBox, Linux console, fault and package tests, the build again with Make
 # in parallel, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # a few seconds of each fuzz target on its seed corpus, and the unit tests built for
-# aarch64 under qemu.
+# aarch64 under qemu, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
@@ -30,7 +30,7 @@ export TMPDIR=$scratch TMUX_TMPDIR=$scratch
 
 scripts/check-format.sh
 scripts/build.sh build
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
 
 # Make in parallel builds only what the targets' dependencies order, so a missing one
 # fails here rather than on a user's machine.
@@ -46,3 +46,7 @@ ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 # The unit tests again on a CPU without the x87 (aarch64 under qemu), where the tools
 # for it can be installed.
 scripts/cross-test.sh
+
+# The Windows programs, built with mingw-w64, under Wine: the host's unit tests and the
+# runs of tests/windows against the same runs on Linux.
+scripts/windows-test.sh build build-windows

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/hosted/report_outcome.h"
 #include "platform/posix/display.h"
-#include "platform/posix/report_outcome.h"
 
 namespace kestrel {
 namespace platform {

@@ -29,7 +29,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen/cp437.h"
+#include "platform/hosted/cp437.h"
 #include "platform/posix/screen/screen_image.h"
 #include "tests/console/psf_font.h"
 #include "tests/console/qemu_guest.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hosted/cp437.h"
 #include "platform/posix/screen/console_font.h"
-#include "platform/posix/screen/cp437.h"
 
 namespace kestrel {
 namespace platform {

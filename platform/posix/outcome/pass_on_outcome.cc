@@ -1,8 +1,9 @@
 #include "platform/posix/outcome/pass_on_outcome.h"
 
-#include "platform/posix/outcome/metrics_text.h"
+#include "platform/hosted/outcome/metrics_text.h"
+#include "platform/hosted/outcome/verdict.h"
+#include "platform/hosted/outcome/verdict_lines.h"
 #include "platform/posix/outcome/replace_file.h"
-#include "platform/posix/outcome/verdict_lines.h"
 #include "platform/posix/screen/terminal_device.h"
 
 namespace kestrel {
@@ -28,11 +29,7 @@ int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& c
 }
 
 int reportExitStatus(const ReportOutcome& outcome, const EnvironmentVariables& variables) {
-  const std::string asked = variableOf(variables, "KESTREL_EXIT_STATUS");
-  // bkstart never fails: a batch file run with `set -e` must go on to its backups.
-  if (!outcome.begun || asked.empty() || asked == "0") return 0;
-  if (!outcome.verdictReached) return kExitNoVerdict;
-  return outcome.logsWithMessage > 0 ? kExitLogHoldsMessage : kExitAllEmpty;
+  return exitStatusFor(outcome, variableOf(variables, "KESTREL_EXIT_STATUS"));
 }
 
 }  // namespace platform

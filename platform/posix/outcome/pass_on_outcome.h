@@ -11,7 +11,8 @@
 
 #include <string>
 
-#include "platform/posix/report_outcome.h"
+#include "platform/hosted/outcome/verdict.h"
+#include "platform/hosted/report_outcome.h"
 #include "platform/posix/screen/environment.h"
 
 namespace kestrel {
@@ -26,10 +27,6 @@ struct ProgramEndContext {
 
 // The exit status. A metrics file that cannot be written changes nothing.
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context);
-
-constexpr int kExitAllEmpty = 0;
-constexpr int kExitLogHoldsMessage = 1;
-constexpr int kExitNoVerdict = 2;
 
 // 0 unless KESTREL_EXIT_STATUS is set to anything but empty or "0" and the report ran:
 // then 0 for "all empty", 1 when a log holds a message, 2 when no verdict was reached.

@@ -5,12 +5,12 @@
 #include <optional>
 #include <utility>
 
+#include "platform/hosted/terminal_window.h"
 #include "platform/posix/screen/choice.h"
 #include "platform/posix/screen/output.h"
 #include "platform/posix/screen/terminal_cursor_report.h"
 #include "platform/posix/screen/terminal_device.h"
 #include "platform/posix/screen/terminal_renderer.h"
-#include "platform/posix/screen/terminal_window.h"
 #include "platform/posix/screen/virtual_console.h"
 
 namespace kestrel {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/hosted/plain_rows.h"
 #include "platform/posix/screen/screen_image.h"
 #include "platform/posix/screen/terminal_renderer.h"
 
@@ -41,14 +42,6 @@ class DisplayOutput {
 std::unique_ptr<DisplayOutput> imageFileOutput(std::string path);
 
 // ---- Transcript output ----------------------------------------------------------
-
-// A row's glyphs in UTF-8, trailing blanks left off.
-std::string screenRowText(const ScreenImage& screen, uint8_t row);
-
-// The rows from the first to the last that shows any glyph but a blank, a line each:
-// nothing for a blank screen. The screen starts blank here, so these are the rows the
-// program wrote, with the blank rows between them kept in place.
-std::string transcriptOf(const ScreenImage& screen);
 
 // Prints transcriptOf the final screen on `fd`.
 std::unique_ptr<DisplayOutput> transcriptOutput(int fd);

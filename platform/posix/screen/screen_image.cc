@@ -15,8 +15,6 @@ namespace {
 
 constexpr size_t kLargestImageBytes = kScreenImageHeaderBytes + 255 * 255 * 2;
 
-size_t cellCount(uint8_t rows, uint8_t columns) { return size_t{rows} * columns; }
-
 bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -58,48 +56,6 @@ std::string temporaryPathBeside(const std::string& path) {
 }
 
 }  // namespace
-
-ScreenImage blankScreenImage(uint8_t rows, uint8_t columns) {
-  return ScreenImage{rows, columns, 0, 0,
-                     std::vector<ScreenCell>(cellCount(rows, columns),
-                                             ScreenCell{kBlankCharacter, kNormalAttribute})};
-}
-
-ScreenImage unreadableScreen() {
-  ScreenImage image = blankScreenImage(kPcScreenRows, kPcScreenColumns);
-  image.cursorRow = kPcScreenRows - 1;
-  return image;
-}
-
-std::optional<ScreenImage> parseScreenImage(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < kScreenImageHeaderBytes) return std::nullopt;
-  ScreenImage image;
-  image.rows = bytes[0] == 0 ? kPcScreenRows : bytes[0];
-  image.columns = bytes[1];
-  image.cursorColumn = bytes[2];
-  image.cursorRow = bytes[3];
-  if (image.columns == 0) return std::nullopt;
-  if (image.cursorRow >= image.rows || image.cursorColumn >= image.columns) return std::nullopt;
-  const size_t cells = cellCount(image.rows, image.columns);
-  if (bytes.size() < kScreenImageHeaderBytes + 2 * cells) return std::nullopt;
-  image.cells.resize(cells);
-  const uint8_t* cell = bytes.data() + kScreenImageHeaderBytes;
-  for (ScreenCell& each : image.cells) {
-    each = ScreenCell{cell[0], cell[1]};
-    cell += 2;
-  }
-  return image;
-}
-
-std::vector<uint8_t> serializeScreenImage(const ScreenImage& image) {
-  std::vector<uint8_t> bytes{image.rows, image.columns, image.cursorColumn, image.cursorRow};
-  bytes.reserve(kScreenImageHeaderBytes + 2 * image.cells.size());
-  for (const ScreenCell& cell : image.cells) {
-    bytes.push_back(cell.character);
-    bytes.push_back(cell.attribute);
-  }
-  return bytes;
-}
 
 std::optional<ScreenImage> loadScreenImage(const std::string& path) {
   const std::optional<std::vector<uint8_t>> bytes = readUpTo(path, kLargestImageBytes);

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "platform/posix/screen/cp437.h"
+#include "platform/hosted/cp437.h"
 
 namespace kestrel {
 namespace platform {

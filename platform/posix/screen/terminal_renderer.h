@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hosted/terminal_window.h"
 #include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/screen/terminal_window.h"
 
 namespace kestrel {
 namespace platform {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosted/cp437.h"
 #include "platform/posix/screen/child_process.h"
-#include "platform/posix/screen/cp437.h"
 #include "platform/posix/screen/words.h"
 
 namespace kestrel {

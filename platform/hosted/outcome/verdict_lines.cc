@@ -1,0 +1,91 @@
+#include "platform/hosted/outcome/verdict_lines.h"
+
+#include "platform/hosted/cp437.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+using Variables = std::map<std::string, std::string>;
+
+std::string variableOf(const Variables& variables, const std::string& name) {
+  const auto found = variables.find(name);
+  return found == variables.end() ? std::string() : found->second;
+}
+
+std::string sizeText(uint32_t bytes) {
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+std::string restText(uint32_t rest) {
+  return "and " + std::to_string(rest) +
+         (rest == 1 ? " more error log file contains a message."
+                    : " more error log files contain messages.");
+}
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "D:" in front of a path whose drive no variable maps: the likeliest reason by far.
+std::string unmappedDriveOf(const std::string& path, const Variables& variables) {
+  if (path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') return "";
+  const char letter = static_cast<char>(path[0] & ~0x20);
+  const std::string variable = std::string("KESTREL_DRIVE_") + letter;
+  if (!variableOf(variables, variable).empty()) return "";
+  return std::string(1, letter) + ": is not mapped (set " + variable + ")";
+}
+
+std::string logNotOpenedText(const NoVerdict& why, const Variables& variables, Drives drives) {
+  if (why.text.empty()) return "a blank line of ERRLIST.TMP names no error log.";
+  const std::string drive =
+      drives == Drives::kMappedByVariables ? unmappedDriveOf(why.text, variables) : "";
+  const std::string cause = drive.empty() ? "error " + std::to_string(why.code) : "drive " + drive;
+  return cp437TextToUtf8(why.text) + " could not be opened: " + cause + ".";
+}
+
+std::string noVerdictText(const ReportOutcome& outcome, const Variables& variables, Drives drives,
+                          uint16_t longest) {
+  if (!outcome.noVerdict) return "the report ended before it.";
+  const NoVerdict& why = *outcome.noVerdict;
+  switch (why.reason) {
+    case NoVerdictReason::kNoList:
+      return "there is no ERRLIST.TMP, so no error log was looked at.";
+    case NoVerdictReason::kListNotThisRuns:
+      return "ERRLIST.TMP was not written by this run (bkstart could not list this batch "
+             "file's error logs), so no error log was looked at.";
+    case NoVerdictReason::kListOfAnotherBatch:
+      return "ERRLIST.TMP lists the error logs of " + cp437TextToUtf8(why.text) +
+             ", not of the batch file that runs.";
+    case NoVerdictReason::kLogNotOpened:
+      return logNotOpenedText(why, variables, drives);
+    case NoVerdictReason::kNameTooLong:
+      return "the path of a listed error log is longer than " + std::to_string(longest) +
+             " bytes: " + cp437TextToUtf8(why.text.substr(0, 60)) + "...";
+  }
+  return "the report ended before it.";
+}
+
+}  // namespace
+
+std::string failingLogLines(const ReportOutcome& outcome) {
+  std::string lines;
+  for (const FailingLog& log : outcome.failingLogs) {
+    lines += cp437TextToUtf8(log.path) + ": " + sizeText(log.bytes) + "\n";
+  }
+  const uint32_t named = static_cast<uint32_t>(outcome.failingLogs.size());
+  if (outcome.logsWithMessage > named) lines += restText(outcome.logsWithMessage - named) + "\n";
+  return lines;
+}
+
+std::string reasonLines(const ReportOutcome& outcome, const Variables& variables, Drives drives,
+                        uint16_t longest) {
+  std::string lines;
+  if (outcome.startTimeRefused) {
+    lines += "BATSTART was not written by this run, so the total time is not shown.\n";
+  }
+  if (!outcome.verdictReached)
+    lines += "No verdict: " + noVerdictText(outcome, variables, drives, longest) + "\n";
+  return lines;
+}
+
+}  // namespace platform
+}  // namespace kestrel

@@ -1,0 +1,38 @@
+#ifndef KESTREL_PLATFORM_HOSTED_OUTCOME_VERDICT_LINES_H_
+#define KESTREL_PLATFORM_HOSTED_OUTCOME_VERDICT_LINES_H_
+
+// The lines under the plain rows of the report, for the reader of cron's mail or the
+// journal: which logs hold a message, and why no verdict was reached. Paths and names go
+// out in UTF-8 with every byte shown as its glyph, so no control byte reaches the reader.
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+
+#include "platform/hosted/report_outcome.h"
+
+namespace kestrel {
+namespace platform {
+
+// A line for each failing log named, "PATH: N bytes", then a line that counts the rest.
+// Nothing when no log holds a message.
+std::string failingLogLines(const ReportOutcome& outcome);
+
+// How a host finds a path's drive: through KESTREL_DRIVE_X variables (Linux), or as
+// its own (Windows), where a drive is never "not mapped".
+enum class Drives : uint8_t { kMappedByVariables, kHostsOwn };
+
+// A line saying why the report reached no verdict, and one when the start time shown is
+// missing because BATSTART was not this run's. Nothing for a report with a verdict and
+// its time. `variables` tell which drives are mapped; `longest` is the host's
+// longestName(), asked where the host's layer is linked.
+std::string reasonLines(const ReportOutcome& outcome,
+                        const std::map<std::string, std::string>& variables,
+                        Drives drives = Drives::kMappedByVariables,
+                        uint16_t longest = longestName());
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_HOSTED_OUTCOME_VERDICT_LINES_H_

@@ -1,0 +1,141 @@
+#include "platform/hosted/outcome/verdict_lines.h"
+
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/platform.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+class FailingLogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reportBegins(); }
+  void TearDown() override { keptReportOutcome() = ReportOutcome{}; }
+
+  static void failing(const std::string& path, uint32_t bytes) {
+    reportLogListed();
+    reportLogWithMessage(path.data(), static_cast<uint16_t>(path.size()), bytes);
+  }
+};
+
+TEST_F(FailingLogsTest, EachFailingLogByItsPathAsListedAndItsSize) {
+  EXPECT_EQ(failingLogLines(reportOutcome()), "");
+  failing("C:\\LOGS\\NIGHTLY.CLG", 18);
+  reportLogListed();  // an empty or a missing log: not named
+  failing("d:\\logs\\r\x82sum\x82.dlg", 1);
+  failing("NIGHTLY.ELG", 2147483647);
+  EXPECT_EQ(failingLogLines(reportOutcome()),
+            "C:\\LOGS\\NIGHTLY.CLG: 18 bytes\n"
+            "d:\\logs\\r\xC3\xA9sum\xC3\xA9.dlg: 1 byte\n"
+            "NIGHTLY.ELG: 2147483647 bytes\n");
+}
+
+TEST_F(FailingLogsTest, AControlByteInAPathShowsAsItsGlyph) {
+  const char path[] = "A\x1B[2J\x07\r\x0A\x7F\x00Z.LOG";
+  failing(std::string(path, sizeof path - 1), 5);
+  const std::string lines = failingLogLines(reportOutcome());
+  EXPECT_EQ(lines,
+            "A\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x99\xAA\xE2\x97\x99\xE2\x8C\x82 Z.LOG: 5 bytes\n");
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(lines[i]);
+    EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << i;
+  }
+}
+
+TEST_F(FailingLogsTest, AfterAHundredTheRestAreCounted) {
+  const struct {
+    int failingLogs;
+    const char* lastLine;  // empty: the hundredth log's own
+  } cases[] = {
+      {100, ""},
+      {101, "and 1 more error log file contains a message.\n"},
+      {250, "and 150 more error log files contain messages.\n"},
+  };
+  for (const auto& c : cases) {
+    reportBegins();
+    for (int i = 1; i <= c.failingLogs; ++i) failing("LOG" + std::to_string(i), 1);
+    const std::string lines = failingLogLines(reportOutcome());
+    size_t count = 0;
+    for (const char byte : lines) count += byte == '\n';
+    const std::string last = std::string(c.lastLine).empty() ? "LOG100: 1 byte\n" : c.lastLine;
+    EXPECT_EQ(count, std::string(c.lastLine).empty() ? 100u : 101u) << c.failingLogs;
+    EXPECT_EQ(lines.substr(lines.size() - last.size()), last) << c.failingLogs;
+    EXPECT_NE(lines.find("LOG100: 1 byte\n"), std::string::npos);
+    EXPECT_EQ(lines.find("LOG101:"), std::string::npos);
+  }
+}
+
+// Each reason in words a reader of the mail acts on: what is missing, and where to look.
+TEST(ReasonLinesTest, EachReasonForNoVerdictInOneLine) {
+  const std::map<std::string, std::string> mapped{{"KESTREL_DRIVE_C", "/srv/logs"}};
+  const struct {
+    NoVerdictReason reason;
+    std::string text;
+    uint16_t code;
+    std::string line;
+  } cases[] = {
+      {NoVerdictReason::kNoList, "", 0,
+       "No verdict: there is no ERRLIST.TMP, so no error log was looked at.\n"},
+      {NoVerdictReason::kListNotThisRuns, "", 0,
+       "No verdict: ERRLIST.TMP was not written by this run (bkstart could not list this batch "
+       "file's error logs), so no error log was looked at.\n"},
+      {NoVerdictReason::kListOfAnotherBatch, "weekly.bat", 0,
+       "No verdict: ERRLIST.TMP lists the error logs of weekly.bat, not of the batch file that "
+       "runs.\n"},
+      {NoVerdictReason::kLogNotOpened, "D:\\NIGHTLY.DLG", 68,
+       "No verdict: D:\\NIGHTLY.DLG could not be opened: drive D: is not mapped (set "
+       "KESTREL_DRIVE_D).\n"},
+      {NoVerdictReason::kLogNotOpened, "d:\\x.dlg", 68,
+       "No verdict: d:\\x.dlg could not be opened: drive D: is not mapped (set "
+       "KESTREL_DRIVE_D).\n"},
+      {NoVerdictReason::kLogNotOpened, "C:\\NO\\SUCH.CLG", 76,
+       "No verdict: C:\\NO\\SUCH.CLG could not be opened: error 76.\n"},
+      {NoVerdictReason::kLogNotOpened, "", 64,
+       "No verdict: a blank line of ERRLIST.TMP names no error log.\n"},
+  };
+  for (const auto& c : cases) {
+    ReportOutcome outcome;
+    outcome.begun = true;
+    outcome.noVerdict = NoVerdict{c.reason, c.text, c.code};
+    EXPECT_EQ(reasonLines(outcome, mapped), c.line) << c.text;
+  }
+}
+
+TEST(ReasonLinesTest, AReportThatEndedWithoutAReasonSaysSo) {
+  ReportOutcome ended;
+  ended.begun = true;
+  EXPECT_EQ(reasonLines(ended, {}), "No verdict: the report ended before it.\n");
+  ended.verdictReached = true;
+  EXPECT_EQ(reasonLines(ended, {}), "");
+  ended.startTimeRefused = true;
+  EXPECT_EQ(reasonLines(ended, {}),
+            "BATSTART was not written by this run, so the total time is not shown.\n");
+}
+
+TEST(ReasonLinesTest, WhereDrivesAreTheHostsOwnNoneIsUnmapped) {
+  ReportOutcome outcome;
+  outcome.begun = true;
+  outcome.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, "D:\\X.LOG", 76};
+  EXPECT_EQ(reasonLines(outcome, {}, Drives::kHostsOwn),
+            "No verdict: D:\\X.LOG could not be opened: error 76.\n");
+  EXPECT_NE(reasonLines(outcome, {}).find("(set KESTREL_DRIVE_D)"), std::string::npos);
+}
+
+TEST(ReasonLinesTest, ATooLongPathIsShownInPart) {
+  ReportOutcome outcome;
+  outcome.begun = true;
+  outcome.noVerdict = NoVerdict{NoVerdictReason::kNameTooLong, std::string(5000, 'X'), 64};
+  const std::string line = reasonLines(outcome, {});
+  EXPECT_EQ(line.find("No verdict: the path of a listed error log is longer than " +
+                      std::to_string(longestName()) + " bytes: "),
+            0u);
+  EXPECT_LT(line.size(), 200u);
+}
+
+}  // namespace
+}  // namespace platform
+}  // namespace kestrel

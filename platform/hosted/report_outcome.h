@@ -1,0 +1,52 @@
+#ifndef KESTREL_PLATFORM_HOSTED_REPORT_OUTCOME_H_
+#define KESTREL_PLATFORM_HOSTED_REPORT_OUTCOME_H_
+
+// What the backup report told of its outcome (platform.h), kept for the program's end.
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+
+namespace kestrel {
+namespace platform {
+
+// The failing logs named under the plain rows; the rest are counted.
+constexpr size_t kFailingLogsNamed = 100;
+
+struct FailingLog {
+  std::string path;  // code page 437, as listed
+  uint32_t bytes;
+};
+
+// Why no verdict was reached, as the report told it.
+struct NoVerdict {
+  NoVerdictReason reason;
+  std::string text;  // code page 437: the list's batch name or the log's path
+  uint16_t code;
+};
+
+struct ReportOutcome {
+  bool begun = false;                    // false for any program but the report
+  std::optional<std::string> batchName;  // code page 437, as the box shows it
+  std::optional<int32_t> elapsedSeconds;
+  uint32_t logsListed = 0;
+  uint32_t logsWithMessage = 0;
+  std::vector<FailingLog> failingLogs;  // the first kFailingLogsNamed
+  bool verdictReached = false;
+  std::optional<NoVerdict> noVerdict;  // the first reason told
+  bool startTimeRefused = false;
+};
+
+// As told so far.
+const ReportOutcome& reportOutcome();
+ReportOutcome& keptReportOutcome();
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_HOSTED_REPORT_OUTCOME_H_

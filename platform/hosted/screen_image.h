@@ -1,0 +1,58 @@
+#ifndef KESTREL_PLATFORM_HOSTED_SCREEN_IMAGE_H_
+#define KESTREL_PLATFORM_HOSTED_SCREEN_IMAGE_H_
+
+// A text screen as bytes, laid out like Linux's /dev/vcsa: rows, columns, cursor
+// column, cursor row, then a character (code page 437) and an attribute for each cell,
+// row by row. A rows byte of 0 means 25.
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <optional>
+#include <vector>
+
+namespace kestrel {
+namespace platform {
+
+constexpr uint8_t kBlankCharacter = 0x20;
+constexpr uint8_t kNormalAttribute = 0x07;  // light grey on black
+constexpr size_t kScreenImageHeaderBytes = 4;
+
+// The PC screen the programs are laid out for.
+constexpr uint8_t kPcScreenRows = 25;
+constexpr uint8_t kPcScreenColumns = 80;
+
+struct ScreenCell {
+  uint8_t character;
+  uint8_t attribute;
+};
+
+// rows and columns are 1..255; the cursor is 0-based and on the screen.
+struct ScreenImage {
+  uint8_t rows;
+  uint8_t columns;
+  uint8_t cursorRow;
+  uint8_t cursorColumn;
+  std::vector<ScreenCell> cells;  // rows * columns, row by row
+
+  ScreenCell& at(uint8_t row, uint8_t column) { return cells[row * columns + column]; }
+  const ScreenCell& at(uint8_t row, uint8_t column) const { return cells[row * columns + column]; }
+};
+
+// Every cell a blank in the normal attribute, the cursor at the top left.
+ScreenImage blankScreenImage(uint8_t rows, uint8_t columns);
+
+// What is read back where no screen can be: a blank PC screen with the cursor on the
+// bottom row, so that the row above it is a blank row rather than no row at all.
+ScreenImage unreadableScreen();
+
+// Nothing when the bytes are too few for their cells, the columns are 0 or the cursor
+// is off the screen. Bytes after the cells are ignored.
+std::optional<ScreenImage> parseScreenImage(const std::vector<uint8_t>& bytes);
+
+std::vector<uint8_t> serializeScreenImage(const ScreenImage& image);
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_HOSTED_SCREEN_IMAGE_H_

@@ -1,0 +1,162 @@
+#include "platform/windows/display.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/platform.h"
+#include "platform/hosted/plain_rows.h"
+#include "platform/hosted/screen_image.h"
+#include "platform/windows/console/console_screen.h"
+#include "platform/windows/outcome/standard_output.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+// The report's box ends on row 23 of the PC screen; a prompt that starts on the row
+// under it leaves the box, and the time on its bottom border, whole.
+constexpr uint8_t kRowUnderReportBox = 23;  // from 0
+
+struct Display {
+  ScreenUse use = ScreenUse::kReadOnly;
+  std::optional<ConsoleScreen> console;  // none: plain rows on standard output
+  ScreenImage screen;                    // the stand-in, as the program sees it
+  std::string rowAboveCursor;            // in the window, as the program found it
+  bool cursorShown = true;
+  bool changed = false;
+};
+
+std::unique_ptr<Display>& displayInUse() {
+  static std::unique_ptr<Display> display;
+  return display;
+}
+
+// Reading needs a console, whatever standard output is; a program that writes draws on
+// the console only when its standard output is that console, as on Linux.
+std::optional<ConsoleScreen> consoleFor(ScreenUse use) {
+  std::optional<ConsoleScreen> console = consoleScreenOf(GetStdHandle(STD_OUTPUT_HANDLE));
+  if (console || use == ScreenUse::kReadAndWrite) return console;
+  const HANDLE output =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  console = consoleScreenOf(output);
+  if (!console && output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  return console;
+}
+
+std::unique_ptr<Display> openDisplay(ScreenUse use) {
+  auto display = std::make_unique<Display>();
+  display->use = use;
+  display->console = consoleFor(use);
+  display->screen = display->console ? readStandIn(*display->console) : unreadableScreen();
+  if (display->console) display->rowAboveCursor = readRowAboveCursor(*display->console);
+  return display;
+}
+
+// Chosen at the first call; only a program that goes on to write after reading has it
+// chosen again, for writing.
+Display& chosenDisplay(ScreenUse use = ScreenUse::kReadOnly) {
+  std::unique_ptr<Display>& display = displayInUse();
+  const bool writesToReadOnly =
+      display && use == ScreenUse::kReadAndWrite && display->use == ScreenUse::kReadOnly;
+  if (!display || writesToReadOnly) display = openDisplay(use);
+  return *display;
+}
+
+Display& displayToChange() {
+  Display& chosen = chosenDisplay(ScreenUse::kReadAndWrite);
+  chosen.changed = true;
+  return chosen;
+}
+
+void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute) {
+  std::vector<ScreenCell>& cells = screen->cells;
+  std::move(cells.begin() + screen->columns, cells.end(), cells.begin());
+  std::fill(cells.end() - screen->columns, cells.end(), ScreenCell{kBlankCharacter, fillAttribute});
+}
+
+}  // namespace
+
+DisplayStart displayStart(ScreenUse use) {
+  const ScreenImage& screen = chosenDisplay(use).screen;
+  return DisplayStart{screen.rows, screen.columns, 0, screen.cursorRow, screen.cursorColumn};
+}
+
+uint8_t displayCharAt(uint8_t row, uint8_t column) {
+  const ScreenImage& screen = chosenDisplay().screen;
+  if (row >= screen.rows || column >= screen.columns) return kBlankCharacter;
+  return screen.at(row, column).character;
+}
+
+void displayWriteCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
+  Display& shown = displayToChange();
+  if (row >= shown.screen.rows || column >= shown.screen.columns) return;
+  shown.screen.at(row, column) = ScreenCell{character, attribute};
+  if (shown.console) writeCell(*shown.console, row, column, ScreenCell{character, attribute});
+}
+
+void displayScrollUp(uint8_t fillAttribute) {
+  Display& shown = displayToChange();
+  scrollCellsUp(&shown.screen, fillAttribute);
+  if (shown.console) scrollUp(*shown.console, fillAttribute);
+}
+
+void displayPlaceCursor(uint8_t row, uint8_t column) {
+  Display& shown = displayToChange();
+  if (row >= shown.screen.rows || column >= shown.screen.columns) return;
+  shown.screen.cursorRow = row;
+  shown.screen.cursorColumn = column;
+  if (shown.console) placeCursor(*shown.console, row, column);
+}
+
+bool displayHideCursor() {
+  Display& shown = displayToChange();
+  if (!shown.cursorShown) return false;
+  shown.cursorShown = false;
+  if (shown.console) setCursorVisible(*shown.console, false);
+  return true;
+}
+
+void displayShowCursor() {
+  Display& shown = displayToChange();
+  if (shown.cursorShown) return;
+  shown.cursorShown = true;
+  if (shown.console) setCursorVisible(*shown.console, true);
+}
+
+bool displayPrintsPlainRows() {
+  const Display* shown = displayInUse().get();
+  return shown != nullptr && shown->changed && !shown->console;
+}
+
+bool displaySoundsTone() { return chosenDisplay(ScreenUse::kReadAndWrite).console.has_value(); }
+
+std::string rowAboveCursor() {
+  std::string row = chosenDisplay().rowAboveCursor;
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+void finishDisplay() {
+  Display* shown = displayInUse().get();
+  if (shown == nullptr || !shown->changed) return;
+  shown->changed = false;
+  if (!shown->console) {
+    writeToStandardOutput(transcriptOf(shown->screen));
+    return;
+  }
+  if (shown->screen.cursorRow < kRowUnderReportBox) {
+    shown->screen.cursorRow = kRowUnderReportBox;
+    shown->screen.cursorColumn = 0;
+    placeCursor(*shown->console, kRowUnderReportBox, 0);
+  }
+  if (!shown->cursorShown) setCursorVisible(*shown->console, true);
+}
+
+}  // namespace platform
+}  // namespace kestrel

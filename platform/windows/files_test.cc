@@ -1,0 +1,122 @@
+// The file calls on a real Windows file system (under Wine in the test command).
+
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/platform.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+class WindowsFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temporary[MAX_PATH];
+    ASSERT_NE(GetTempPathW(MAX_PATH, temporary), 0u);
+    folder_ = std::wstring(temporary) + L"kestrel_files_" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+    ASSERT_TRUE(GetCurrentDirectoryW(MAX_PATH, previous_));
+    ASSERT_TRUE(SetCurrentDirectoryW(folder_.c_str()));
+  }
+  void TearDown() override {
+    SetCurrentDirectoryW(previous_);
+    for (const wchar_t* name : {L"ERRLIST.TMP", L"LOCKED.LOG", L"RO.TMP"}) {
+      const std::wstring path = folder_ + L"\\" + name;
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(path.c_str());
+    }
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  static std::string readAll(const char* name) {
+    uint16_t handle = 0;
+    if (!openFile(name, Access::kReadOnly, &handle).ok()) return "(not opened)";
+    char buffer[256];
+    uint16_t got = 0;
+    readHandle(handle, buffer, sizeof buffer, &got);
+    closeHandle(handle);
+    return std::string(buffer, got);
+  }
+
+  std::wstring folder_;
+  wchar_t previous_[MAX_PATH] = {};
+};
+
+TEST_F(WindowsFilesTest, WritesReadsSeeksCutsAndDeletesWhateverTheCase) {
+  uint16_t handle = 0;
+  ASSERT_TRUE(createFile("ERRLIST.TMP", &handle).ok());
+  uint16_t put = 0;
+  ASSERT_TRUE(writeHandle(handle, "NIGHTLY.BAT\r\nC:\\X.LOG\r\n", 24, &put).ok());
+  EXPECT_EQ(put, 24);
+  uint32_t position = 0;
+  ASSERT_TRUE(seekHandle(handle, 13, SeekFrom::kStart, &position).ok());
+  EXPECT_EQ(position, 13u);
+  ASSERT_TRUE(writeHandle(handle, nullptr, 0, &put).ok());  // cut here, as DOS does
+  uint16_t information = 0xFFFF;
+  ASSERT_TRUE(deviceInformation(handle, &information).ok());
+  EXPECT_EQ(information, 0);
+  ASSERT_TRUE(closeHandle(handle).ok());
+  EXPECT_EQ(readAll("errlist.tmp"), "NIGHTLY.BAT\r\n");
+  EXPECT_EQ(readAll("ErrList.Tmp"), "NIGHTLY.BAT\r\n");
+  ASSERT_TRUE(deleteFile("ERRLIST.TMP").ok());
+  const DosStatus missing = openFile("ERRLIST.TMP", Access::kReadOnly, &handle);
+  EXPECT_EQ(missing.kind, DosStatus::kDosError);
+  EXPECT_EQ(missing.number, 2);
+}
+
+TEST_F(WindowsFilesTest, ADeviceNameNeverOpensOrCreatesAFile) {
+  for (const char* name : {"NUL", "CON.LOG", "COM1", "AUX", "LPT1.TXT"}) {
+    uint16_t handle = 0;
+    const DosStatus read = openFile(name, Access::kReadOnly, &handle);
+    EXPECT_EQ(read.number, 2) << name;
+    const DosStatus created = createFile(name, &handle);
+    EXPECT_EQ(created.kind, DosStatus::kDosError) << name;
+    EXPECT_EQ(created.number, 5) << name;
+    EXPECT_FALSE(deleteFile(name).ok()) << name;
+  }
+}
+
+TEST_F(WindowsFilesTest, AReadOnlyFileKeepsItsBytes) {
+  uint16_t handle = 0;
+  ASSERT_TRUE(createFile("RO.TMP", &handle).ok());
+  uint16_t put = 0;
+  ASSERT_TRUE(writeHandle(handle, "kept", 4, &put).ok());
+  ASSERT_TRUE(closeHandle(handle).ok());
+  ASSERT_TRUE(SetFileAttributesW(L"RO.TMP", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(createFile("RO.TMP", &handle).number, 5);
+  EXPECT_EQ(openFile("RO.TMP", Access::kWriteOnly, &handle).number, 5);
+  EXPECT_EQ(deleteFile("RO.TMP").number, 5);
+  EXPECT_EQ(readAll("RO.TMP"), "kept");
+}
+
+TEST_F(WindowsFilesTest, ALogHeldByAnotherProgramIsASharingViolation) {
+  const HANDLE held = CreateFileW(L"LOCKED.LOG", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  uint16_t handle = 0;
+  const DosStatus status = openFile("LOCKED.LOG", Access::kReadOnly, &handle);
+  EXPECT_EQ(status.kind, DosStatus::kDosError);
+  EXPECT_EQ(status.number, 32);
+  CloseHandle(held);
+}
+
+TEST_F(WindowsFilesTest, ALogBeingReadStaysOpenForOthers) {
+  uint16_t handle = 0;
+  ASSERT_TRUE(createFile("LOCKED.LOG", &handle).ok());
+  ASSERT_TRUE(closeHandle(handle).ok());
+  ASSERT_TRUE(openFile("LOCKED.LOG", Access::kReadOnly, &handle).ok());
+  const HANDLE other =
+      CreateFileW(L"LOCKED.LOG", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(other, INVALID_HANDLE_VALUE);
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  closeHandle(handle);
+}
+
+}  // namespace
+}  // namespace platform
+}  // namespace kestrel

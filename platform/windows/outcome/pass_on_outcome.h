@@ -1,0 +1,35 @@
+#ifndef KESTREL_PLATFORM_WINDOWS_OUTCOME_PASS_ON_OUTCOME_H_
+#define KESTREL_PLATFORM_WINDOWS_OUTCOME_PASS_ON_OUTCOME_H_
+
+// Where the report's outcome goes beyond the box at the program's end, as on Linux:
+// the failing logs under the plain rows, the metrics file KESTREL_METRICS_DIR asks for
+// (the Windows exporter's textfile collector reads the same format), and the exit
+// status that carries the verdict for a scheduler. Nothing for a program that made no
+// report.
+
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/hosted/report_outcome.h"
+
+namespace kestrel {
+namespace platform {
+
+struct ProgramEndContext {
+  std::wstring metricsDirectory;  // KESTREL_METRICS_DIR, empty when unset
+  std::string exitStatusAsked;    // KESTREL_EXIT_STATUS
+  bool plainRowsPrinted;
+  int64_t unixSeconds;
+};
+
+// The exit status. A metrics file that cannot be written changes nothing.
+int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context);
+
+// The context of this process: its variables, the clock.
+ProgramEndContext currentEndContext(bool plainRowsPrinted);
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_WINDOWS_OUTCOME_PASS_ON_OUTCOME_H_

@@ -1,0 +1,16 @@
+#ifndef KESTREL_PLATFORM_WINDOWS_OUTCOME_STANDARD_OUTPUT_H_
+#define KESTREL_PLATFORM_WINDOWS_OUTCOME_STANDARD_OUTPUT_H_
+
+#include <string_view>
+
+namespace kestrel {
+namespace platform {
+
+// The bytes as they are, on standard output (a file, a pipe, a service's log). A reader
+// that went away costs them, not the program's end.
+void writeToStandardOutput(std::string_view bytes);
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_WINDOWS_OUTCOME_STANDARD_OUTPUT_H_

@@ -1,0 +1,27 @@
+#include <windows.h>
+
+#include "common/platform.h"
+#include "platform/hosted/report_outcome.h"
+#include "platform/windows/display.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/outcome/pass_on_outcome.h"
+
+namespace kestrel {
+namespace platform {
+
+void beginProgram(const char* /*purpose*/) {
+  // A drive that is not ready is a failed call, never a dialog box that waits for
+  // someone at the machine.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  installBreakHandler();
+}
+
+void endProgram() {
+  const bool plainRows = displayPrintsPlainRows();
+  finishDisplay();
+  ExitProcess(
+      static_cast<UINT>(passOnReportOutcome(reportOutcome(), currentEndContext(plainRows))));
+}
+
+}  // namespace platform
+}  // namespace kestrel

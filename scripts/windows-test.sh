@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the Windows programs with Debian's mingw-w64 cross compiler, checks their ZIP
+# package, and runs under Debian's Wine the host's unit tests and the Windows tests of
+# tests/windows (interactive in tmux, unattended, the platforms agreeing, faults). One
+# WINEPREFIX for the run, in its scratch folder; its wineserver is started here and
+# ended by its pid however the run ends. No X server is needed.
+# Where the tools cannot be had it says why and skips (status 0), except under CI=true,
+# where it fails.
+# Usage: windows-test.sh [LINUX_BUILD_DIR] [WINDOWS_BUILD_DIR] (default build, build-windows)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+linux_build=${1:-build}
+directory=${2:-build-windows}
+packages=(wine wine64 g++-mingw-w64-x86-64-posix)
+
+have_tools() {
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
+    command -v wineserver >/dev/null && command -v tmux >/dev/null &&
+    [ -f /usr/src/googletest/CMakeLists.txt ]
+}
+
+skip() {
+  echo "Windows tests skipped: $1" >&2
+  [ "${CI:-}" = true ] && { echo "(CI=true: a skip is a failure)" >&2; exit 1; }
+  exit 0
+}
+
+if ! have_tools && [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+  echo "installing: ${packages[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt=(apt-get -o DPkg::Lock::Timeout=600 -qq)
+  log=$(mktemp)
+  { "${apt[@]}" update && "${apt[@]}" install -y --no-install-recommends "${packages[@]}" \
+      libgtest-dev tmux; } >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; skip "apt-get could not install ${packages[*]}"; }
+  rm -f "$log"
+fi
+have_tools || skip "it needs ${packages[*]}, tmux and the GoogleTest sources (libgtest-dev)"
+[ -x "$linux_build/bin/windows_tests" ] || skip "no $linux_build/bin/windows_tests: build $linux_build first"
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+toolchain=$PWD/cmake/x86_64-w64-mingw32.cmake
+mkdir -p "$directory"
+directory=$(cd "$directory" && pwd)
+
+# GoogleTest from Debian's sources, built with the cross compiler.
+gtest=$directory/googletest
+if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$directory/googletest-build" "${generator[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -Dgtest_disable_pthreads=ON \
+    -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
+  cmake --build "$directory/googletest-build" -j "$(nproc)" >/dev/null
+  cmake --install "$directory/googletest-build" >/dev/null
+fi
+if [ ! -f "$directory/project/CMakeCache.txt" ]; then
+  cmake -S . -B "$directory/project" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_FIND_ROOT_PATH="$gtest" >/dev/null
+fi
+cmake --build "$directory/project" -j "$(nproc)"
+bin=$directory/project/bin
+
+# The package: the two programs and the text on installing them, nothing else.
+(cd "$directory/project" && cpack -G ZIP >/dev/null)
+zip=$directory/project/kestrel-$(sed -n 's/^project(kestrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
+[ -f "$zip" ] || { echo "no package $zip" >&2; exit 1; }
+listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
+[ "$listing" = $'INSTALL.txt\nbkreport.exe\nbkstart.exe' ] ||
+  { echo "the package holds: $listing" >&2; exit 1; }
+for program in bkstart bkreport; do
+  others=$(x86_64-w64-mingw32-objdump -p "$bin/$program.exe" | sed -n 's/.*DLL Name: //p' |
+    grep -vx -e KERNEL32.dll -e ADVAPI32.dll -e msvcrt.dll || true)
+  [ -z "$others" ] || { echo "$program.exe needs DLLs beyond Windows' own: $others" >&2; exit 1; }
+done
+echo "package $(basename "$zip"): bkstart.exe, bkreport.exe, INSTALL.txt; Windows' own DLLs only"
+
+# The run's own Wine: a prefix in the scratch folder and a wineserver of ours, ended by
+# its pid. Wine keeps the server's socket under /tmp/.wine-UID, which it removes itself.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX")
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+# Every process of this run's prefix (the services Wine starts beside the programs
+# outlive a killed server), found by the prefix in its environment and ended by pid.
+endPrefixProcesses() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] && continue
+    { tr '\0' '\n' <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null &&
+      kill -9 "$pid" 2>/dev/null
+  done
+  return 0
+}
+server=""
+endWine() {
+  if [ -n "$server" ]; then
+    wineserver -k 2>/dev/null || true
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  endPrefixProcesses
+  rm -rf "$scratch"
+}
+trap endWine EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+wineserver -f -p </dev/null >"$scratch/wineserver.log" 2>&1 &
+server=$!
+echo "$server" >"$scratch/wineserver.pid"
+wineboot -i </dev/null >"$scratch/wineboot.log" 2>&1 ||
+  { cat "$scratch/wineboot.log" >&2; skip "wineboot could not make a prefix"; }
+# The prefix is this run's own: Wine must not look at it again on every start.
+echo disable >"$WINEPREFIX/.update-timestamp"
+
+wine "$bin/windows_unit_tests.exe" --gtest_brief=1 </dev/null
+echo "Windows unit tests pass under Wine"
+
+KESTREL_WINDOWS_BIN_DIR=$bin ctest --test-dir "$linux_build" --output-on-failure -L windows

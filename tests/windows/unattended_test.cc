@@ -1,0 +1,239 @@
+// Unattended runs, as Task Scheduler starts them: `cmd /c C:\BACKUP\nightly.bat` under
+// Wine with no terminal and standard output a pipe. Each scenario runs again on Linux
+// from `sh nightly.bat` with the same logs and the same clock: the plain rows, the
+// failing-log lines, the work files, the exit status and the metrics file must be the
+// same bytes.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/program_run.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/windows/wine_run.h"
+
+namespace kestrel {
+namespace windows {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scenario {
+  std::string name;
+  std::vector<std::string> logLines;          // the batch file's lines that name logs
+  std::map<std::string, std::string> driveD;  // files on D:
+  std::map<std::string, std::string> beside;  // files beside the batch file
+  std::string startTime = "2026-11-02 01:00:00";
+  std::string reportTime = "2026-11-02 03:14:00";
+  std::vector<std::string> removedBetween;  // work files the batch file deletes
+  std::string exitStatus;                   // KESTREL_EXIT_STATUS, empty: unset
+  int expectedStatus = 0;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+const Scenario kScenarios[] = {
+    {"AllLogsEmpty",
+     {R"(backup C:\ /b="D:\NIGHTLY.CLG")", R"(backup D:\ /b="NIGHTLY.DLG")"},
+     {{"NIGHTLY.CLG", ""}},
+     {{"NIGHTLY.DLG", ""}}},
+    {"ALogFullAnotherEmpty",
+     {R"(backup C:\ /b="D:\NIGHTLY.CLG")", R"(backup D:\ /b="nightly.dlg")"},
+     {{"NIGHTLY.CLG", "disk read error\r\n"}},
+     {{"NIGHTLY.DLG", ""}}},
+    {"ALogMissingIsSkipped",
+     {R"(x /b="D:\MISSING.CLG")", R"(y /b="NIGHTLY.DLG")"},
+     {},
+     {{"NIGHTLY.DLG", "1 file skipped\r\n"}}},
+    {"AcrossMidnight",
+     {R"(x /b="NIGHTLY.DLG")"},
+     {},
+     {{"NIGHTLY.DLG", ""}},
+     "2026-11-02 23:59:50",
+     "2026-11-03 00:14:00"},
+    {"EveryFormOfTheOption",
+     {R"(a /b="D:\A.LOG")", R"(b /b="D:\B.LOG)", R"(c /b=D:\C.LOG")", R"(d /B="D:\D.LOG")",
+      R"(e /b="D:\E.LOG" /b="D:\F.LOG")", R"(f /b=)"},
+     {{"A.LOG", "a"}, {"B.LOG", "bb"}, {"C.LOG", "ccc"}, {"D.LOG", "d"}, {"E.LOG", "e"}}},
+    {"AListWithAnEmptyPath",
+     {R"(x /b="")", R"(y /b="NIGHTLY.DLG")"},
+     {},
+     {{"NIGHTLY.DLG", "full"}}},
+    {"DeviceNamesOpenNoFile", {R"(x /b="NUL")", R"(y /b="CON.LOG")", R"(z /b="D:\COM1")"}, {}, {}},
+    {"AMissingList",
+     {R"(x /b="NIGHTLY.DLG")"},
+     {},
+     {{"NIGHTLY.DLG", "x"}},
+     "2026-11-02 01:00:00",
+     "2026-11-02 03:14:00",
+     {"ERRLIST.TMP"},
+     "1",
+     2},
+    {"AMissingStamp",
+     {R"(x /b="NIGHTLY.DLG")"},
+     {},
+     {{"NIGHTLY.DLG", ""}},
+     "2026-11-02 01:00:00",
+     "2026-11-02 03:14:00",
+     {"BATSTART"},
+     "1",
+     0},
+    {"TheVerdictAsExitStatusAllEmpty",
+     {R"(x /b="NIGHTLY.DLG")"},
+     {},
+     {{"NIGHTLY.DLG", ""}},
+     "2026-11-02 01:00:00",
+     "2026-11-02 03:14:00",
+     {},
+     "1",
+     0},
+    {"TheVerdictAsExitStatusAMessage",
+     {R"(x /b="NIGHTLY.DLG")"},
+     {},
+     {{"NIGHTLY.DLG", "x"}},
+     "2026-11-02 01:00:00",
+     "2026-11-02 03:14:00",
+     {},
+     "1",
+     1},
+    {"TheVerdictAsExitStatusNoVerdict",
+     {R"(x /b="D:\NO\SUCH\FOLDER.LOG")"},
+     {},
+     {},
+     "2026-11-02 01:00:00",
+     "2026-11-02 03:14:00",
+     {},
+     "1",
+     2},
+};
+
+struct RunResult {
+  support::RunOutcome outcome;
+  std::map<std::string, std::string> workFiles;
+  std::string metrics;
+};
+
+// The textfile collector's own check, where Debian's prometheus package gives promtool.
+void expectPromtoolAccepts(const std::string& metrics) {
+  if (!fs::exists("/usr/bin/promtool")) return;
+  const std::string directory = support::makeTemporaryDirectory("kestrel_promtool");
+  writeFile(directory + "/metrics.prom", metrics);
+  const support::RunOutcome checked =
+      support::runCommand({"/bin/sh", "-c", "/usr/bin/promtool check metrics < metrics.prom"},
+                          directory, {{"PATH", "/usr/bin:/bin"}}, 30);
+  fs::remove_all(directory);
+  EXPECT_TRUE(checked.exited && checked.exitStatus == 0) << checked.output << checked.errors;
+}
+
+class UnattendedTest : public ::testing::TestWithParam<Scenario> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    std::optional<Wine> wine = wineOfThisRun(&why);
+    if (!wine) GTEST_SKIP() << why;
+    wine_ = *wine;
+    root_ = support::makeTemporaryDirectory("kestrel_unattended");
+    ASSERT_FALSE(root_.empty());
+  }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  std::string folder(const std::string& name) {
+    fs::create_directories(root_ + "/" + name);
+    return root_ + "/" + name;
+  }
+
+  void fill(const Scenario& scenario, const std::string& backup, const std::string& driveD) {
+    for (const auto& [name, content] : scenario.beside) writeFile(backup + "/" + name, content);
+    for (const auto& [name, content] : scenario.driveD) writeFile(driveD + "/" + name, content);
+  }
+
+  RunResult collect(support::RunOutcome outcome, const std::string& backup,
+                    const std::string& metrics) {
+    RunResult result{std::move(outcome), {}, ""};
+    for (const fs::directory_entry& entry : fs::directory_iterator(metrics)) {
+      result.metrics += entry.path().filename().string() + ":\n" + fileContent(entry.path());
+    }
+    for (const char* name : {"BATSTART", "ERRLIST.TMP"}) {
+      result.workFiles[name] = fileContent(backup + "/" + name);
+    }
+    return result;
+  }
+
+  RunResult runOnWindows(const Scenario& scenario) {
+    const std::string backup = folder("windows/backup");
+    const std::string driveD = folder("windows/d");
+    const std::string metrics = folder("windows/metrics");
+    const std::string clock = root_ + "/windows/clock.rc";
+    fill(scenario, backup, driveD);
+    copyPrograms(wine_, backup);
+    mapBackupFolder(wine_, backup);
+    mapDriveD(wine_, driveD);
+    writeFile(clock, "@" + scenario.startTime);
+    std::string batch = "@echo off\r\nbkstart\r\n";
+    batch += "echo @" + scenario.reportTime + ">" + windowsPathOf(clock) + "\r\n";
+    for (const std::string& name : scenario.removedBetween) batch += "del " + name + "\r\n";
+    for (const std::string& line : scenario.logLines) batch += "REM " + line + "\r\n";
+    batch += "bkreport\r\n";
+    writeFile(backup + "/nightly.bat", batch);
+    support::Variables extra = fakeClockFrom(clock);
+    extra["KESTREL_METRICS_DIR"] = windowsPathOf(metrics);
+    if (!scenario.exitStatus.empty()) extra["KESTREL_EXIT_STATUS"] = scenario.exitStatus;
+    return collect(runCmd(wine_, backup, R"(C:\BACKUP\nightly.bat)", extra), backup, metrics);
+  }
+
+  RunResult runOnLinux(const Scenario& scenario) {
+    const std::string backup = folder("linux/backup");
+    const std::string driveD = folder("linux/d");
+    const std::string metrics = folder("linux/metrics");
+    fill(scenario, backup, driveD);
+    const std::string clocked = "LD_PRELOAD='" + support::fakeClockLibrary() + "' FAKETIME=";
+    std::string script = "#!/bin/sh\n";
+    script += clocked + "'" + scenario.startTime + "' " + support::programPath("bkstart") + "\n";
+    for (const std::string& name : scenario.removedBetween) script += "rm -f " + name + "\n";
+    for (const std::string& line : scenario.logLines) script += "# " + line + "\n";
+    script += clocked + "'" + scenario.reportTime + "' " + support::programPath("bkreport") + "\n";
+    writeFile(backup + "/nightly.bat", script);
+    support::Variables variables{{"PATH", "/usr/bin:/bin"},
+                                 {"TZ", "UTC"},
+                                 {"KESTREL_DRIVE_D", driveD},
+                                 {"KESTREL_METRICS_DIR", metrics}};
+    if (!scenario.exitStatus.empty()) variables["KESTREL_EXIT_STATUS"] = scenario.exitStatus;
+    return collect(support::runCommand({"/bin/sh", "nightly.bat"}, backup, variables, 30), backup,
+                   metrics);
+  }
+
+  Wine wine_;
+  std::string root_;
+};
+
+TEST_P(UnattendedTest, TheSameBytesAsOnLinux) {
+  const Scenario& scenario = GetParam();
+  const RunResult windows = runOnWindows(scenario);
+  const RunResult linux = runOnLinux(scenario);
+  ASSERT_TRUE(windows.outcome.exited) << windows.outcome.errors;
+  ASSERT_TRUE(linux.outcome.exited) << linux.outcome.errors;
+  EXPECT_EQ(windows.outcome.output, linux.outcome.output) << windows.outcome.errors;
+  EXPECT_NE(windows.outcome.output.find("KESTREL Report"), std::string::npos);
+  EXPECT_EQ(windows.workFiles, linux.workFiles);
+  EXPECT_EQ(windows.metrics, linux.metrics);
+  ASSERT_FALSE(windows.metrics.empty());
+  expectPromtoolAccepts(windows.metrics.substr(windows.metrics.find('\n') + 1));
+  EXPECT_EQ(windows.outcome.exitStatus, scenario.expectedStatus);
+  EXPECT_EQ(linux.outcome.exitStatus, scenario.expectedStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, UnattendedTest, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace windows
+}  // namespace kestrel
