@@ -188,6 +188,7 @@ TEST(ElapsedTimeTest, StampAgainstClock) {
   } cases[] = {
       {43200, 46800, {1, 0, "Hour", "Minutes"}},
       {86000, 400, {0, 13, "Hours", "Minutes"}},  // across midnight: 800 s
+      {86340, 30, {0, 2, "Hours", "Minutes"}},  // 23:59:00 to 00:00:30: 90 s; 89 s is a minute less
       {50000, 50000, {0, 0, "Hours", "Minutes"}},
       {0, 86400, {24, 0, "Hours", "Minutes"}},
       {86400, 5, {0, 0, "Hours", "Minutes"}},  // 5 s

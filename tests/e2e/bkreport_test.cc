@@ -158,6 +158,7 @@ TEST_F(BkreportTest, StampsAcrossMidnightAndOutsideTheDay) {
     const char* text;
   } cases[] = {
       {" 86000 \r\n", 400, "Total backup time:  0 Hours 13 Minutes"},
+      {" 86340 \r\n", 30, "Total backup time:  0 Hours  2 Minutes"},  // 23:59:00 to 00:00:30
       {" 43200 \r\n", 46800, "Total backup time:  1 Hour   0 Minutes"},
       {" 86400 \r\n", 5, "Total backup time:  0 Hours  0 Minutes"},
       {" 200000 \r\n", 100, "Total backup time: %-32 Hour  28 Minutes"},
