@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image.h"
+#include "tests/support/own_devices.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {
@@ -74,7 +75,8 @@ class ProbeTest : public ::testing::Test {
     const std::string out = path("stdout"), err = path("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const int nothing = support::openNothing();
+    posix_spawn_file_actions_adddup2(&actions, nothing, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawnattr_t attributes;
@@ -91,6 +93,7 @@ class ProbeTest : public ::testing::Test {
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    close(nothing);
     run.output = fileText(out);
     run.errors = fileText(err);
     return run;

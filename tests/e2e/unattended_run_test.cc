@@ -21,7 +21,7 @@ using support::RunOutcome;
 using support::Variables;
 
 // bkstart run by a shell as cron or a systemd timer runs it: no terminal, standard
-// input from /dev/null, no screen to read back (no KESTREL_SCREEN, no TMUX, no console).
+// input empty, no screen to read back (no KESTREL_SCREEN, no TMUX, no console).
 class UnattendedRunTest : public WorkDirectoryTest {
  protected:
   void SetUp() override {

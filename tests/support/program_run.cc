@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/own_devices.h"
+
 namespace kestrel {
 namespace support {
 namespace {
@@ -67,11 +69,10 @@ bool isBuiltProgram(const std::string& path) {
 }
 
 [[noreturn]] void becomeProgram(const std::vector<std::string>& arguments,
-                                const std::string& directory, const Variables& variables, int out,
-                                int err) {
+                                const std::string& directory, const Variables& variables, int in,
+                                int out, int err) {
   setsid();  // no controlling terminal, whatever the test runner has
-  int input = open("/dev/null", O_RDONLY);
-  dup2(input, 0);
+  dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
   if (chdir(directory.c_str()) != 0) _exit(126);
@@ -121,14 +122,16 @@ RunOutcome run(const std::vector<std::string>& arguments, const std::string& dir
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || pipe2(go, O_CLOEXEC) != 0) {
     return RunOutcome{};
   }
+  const int nothing = openNothing();
   pid_t child = fork();
   if (child == 0) {
     close(go[1]);
     char started;
     while (read(go[0], &started, 1) < 0 && errno == EINTR) {
     }
-    becomeProgram(arguments, directory, variables, out[1], err[1]);
+    becomeProgram(arguments, directory, variables, nothing, out[1], err[1]);
   }
+  close(nothing);
   close(go[0]);
   close(out[1]);
   close(err[1]);

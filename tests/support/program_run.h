@@ -22,7 +22,7 @@ struct RunOutcome {
 };
 
 // Runs a built program of the project in `directory`, with exactly `variables` as its
-// environment, no standard input and no controlling terminal.
+// environment, an empty standard input (support::openNothing) and no controlling terminal.
 RunOutcome runProgram(const std::string& program, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds = 10);
 
