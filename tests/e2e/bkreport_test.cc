@@ -422,9 +422,9 @@ TEST_F(BkreportTest, CtrlCEndsTheReportAtItsNextText) {
                                   {"TZ", "UTC"},
                                   {"LD_PRELOAD", support::fakeClockLibrary()},
                                   {"FAKETIME", clockAt(36000)}};
-  // The beep waits about 0.44 s before the warning is written.
+  // Ctrl-C during the beep's wait, which comes before the warning is written.
   support::RunOutcome outcome =
-      support::runInterruptedProgram(support::programPath("bkreport"), directory_, variables, 0.2);
+      support::runInterruptedProgram(support::programPath("bkreport"), directory_, variables);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output + outcome.errors, "");

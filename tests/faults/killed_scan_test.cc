@@ -28,40 +28,57 @@ off_t sizeOf(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
 }
 
-TEST(KilledScanTest, AListCutByKillHoldsWholeLinesAndAtMostOnePartOfTheNext) {
+struct KilledScan {
+  bool cutInTheMiddle;  // killed once a tenth of the list was written, and before its end
+  std::string list, stamp;
+  std::vector<std::string> lines;  // the whole list's
+};
+
+// A scan of `logLines` paths, killed once a tenth of the list is on disk.
+KilledScan killScanOf(int logLines) {
+  KilledScan scan{false, "", "", {"nightly.BAT"}};
   Sandbox box;
-  ASSERT_TRUE(box.ready());
+  if (!box.ready()) return scan;
   showNightlyPrompt(box);
   std::string batch;
-  std::vector<std::string> lines = {"nightly.BAT"};
-  for (int i = 0; i < kLogLines; ++i) {
+  for (int i = 0; i < logLines; ++i) {
     const std::string path = "C:\\LOGS\\NIGHT" + std::to_string(i) + ".CLG";
     batch += "backup /b=\"" + path + "\"\r\n";
-    lines.push_back(path);
+    scan.lines.push_back(path);
   }
   box.put("nightly.bat", batch);
-  const std::string full = listOf(lines);
+  const size_t full = listOf(scan.lines).size();
 
   const pid_t child = startProgram(support::programPath("bkstart"), box.work(), box.variables());
-  ASSERT_GT(child, 0);
-  // Kill once the scan is well under way, neither at its start nor at its end.
+  if (child <= 0) return scan;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (sizeOf(box.path("ERRLIST.TMP")) < static_cast<off_t>(full.size() / 10) &&
+  while (sizeOf(box.path("ERRLIST.TMP")) < static_cast<off_t>(full / 10) &&
          std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "bkstart ended before it was killed";
+  scan.list = box.contents("ERRLIST.TMP").value_or("");
+  scan.stamp = box.contents("BATSTART").value_or("x");
+  scan.cutInTheMiddle =
+      WIFSIGNALED(status) && scan.list.size() >= full / 10 && scan.list.size() < full;
+  return scan;
+}
 
-  const std::string list = box.contents("ERRLIST.TMP").value_or("");
-  EXPECT_LT(list.size(), full.size());
-  EXPECT_GE(list.size(), full.size() / 10);
-  EXPECT_TRUE(isListPrefixAtWrite(list, lines))
-      << "cut at byte " << list.size() << ": ..."
-      << list.substr(list.size() > 40 ? list.size() - 40 : 0);
-  EXPECT_TRUE(isStampPrefix(box.contents("BATSTART").value_or("x")));
+TEST(KilledScanTest, AListCutByKillHoldsWholeLinesAndAtMostOnePartOfTheNext) {
+  // Kill once the scan is well under way, neither at its start nor at its end. A machine
+  // so loaded that the kill came too late gets a scan four times as long.
+  KilledScan scan = killScanOf(kLogLines);
+  for (int tries = 1; !scan.cutInTheMiddle && tries < 3; ++tries) {
+    scan = killScanOf(kLogLines << (2 * tries));
+  }
+  ASSERT_TRUE(scan.cutInTheMiddle)
+      << "no scan was killed in its middle: " << scan.list.size() << " bytes of the list";
+  EXPECT_TRUE(isListPrefixAtWrite(scan.list, scan.lines))
+      << "cut at byte " << scan.list.size() << ": ..."
+      << scan.list.substr(scan.list.size() > 40 ? scan.list.size() - 40 : 0);
+  EXPECT_TRUE(isStampPrefix(scan.stamp));
 }
 
 }  // namespace
