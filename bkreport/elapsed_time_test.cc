@@ -2,69 +2,26 @@
 
 #include <stdint.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
 #include "tests/support/extended_real_testing.h"
 #include "tests/support/text_views.h"
+#include "tests/support/x87_reference.h"
 
 namespace kestrel {
 namespace {
 
 // ---- splitIntoHoursAndMinutes ---------------------------------------------------
 
-using Wide = unsigned __int128;
-
-// value / 2^shift to the nearest whole number, halves to even.
-Wide nearestWhole(Wide value, int shift) {
-  if (shift == 0) return value;
-  const Wide whole = value >> shift;
-  const Wide rest = value - (whole << shift);
-  const Wide half = Wide{1} << (shift - 1);
-  return rest > half || (rest == half && (whole & 1) != 0) ? whole + 1 : whole;
-}
-
-// The same value cut to its 64 leading bits, rounded halves to even.
-Wide toSixtyFourBits(Wide value) {
-  int excess = -64;
-  for (Wide rest = value; rest != 0; rest >>= 1) ++excess;
-  return excess <= 0 ? value : nearestWhole(value, excess) << excess;
-}
-
-// The split worked out exactly, in whole numbers scaled by a power of two, with each
-// rounding of the extended reals made by hand: q = seconds / 3600 rounded to 64 bits;
-// q less its floor, exact for q above 0 and rounded to 64 bits below; that times 60
-// rounded to 64 bits; and that to the nearest minute.
-HoursAndMinutes exactly(int32_t seconds) {
-  if (seconds == 0) return {0, 0};
-  const Wide magnitude = static_cast<Wide>(seconds < 0 ? -static_cast<int64_t>(seconds) : seconds);
-  int scale = 0;  // q = Q / 2^scale, with Q of 64 bits
-  while (((magnitude << scale) / 3600) >> 63 == 0) ++scale;
-  const Wide dividend = magnitude << scale;
-  Wide q = dividend / 3600;
-  const Wide twiceRest = 2 * (dividend % 3600);
-  if (twiceRest > 3600 || (twiceRest == 3600 && (q & 1) != 0)) ++q;
-
-  const Wide one = Wide{1} << scale;
-  Wide whole = q >> scale;
-  Wide fraction = q - (whole << scale);
-  int64_t hours = static_cast<int64_t>(whole);
-  if (seconds < 0) {  // the floor lies below: the fraction is what is left up to q
-    hours = -hours;
-    if (fraction != 0) {
-      --hours;
-      fraction = toSixtyFourBits(one - fraction);
-    }
-  }
-  const Wide minutes = nearestWhole(toSixtyFourBits(60 * fraction), scale);
-  return HoursAndMinutes{static_cast<int32_t>(hours), static_cast<int32_t>(minutes)};
-}
-
-// Away from the half minutes, the rule in whole seconds: hours rounded down, the
-// remainder to the nearest minute.
-HoursAndMinutes inWholeSeconds(int32_t seconds) {
+// The rule in whole seconds, worked out apart from the code's reals: the hours rounded
+// down, the seconds left over to the nearest minute. Away from the half minutes, where
+// no rounding of a real can change the nearest minute, that is the whole of it.
+HoursAndMinutes inWholeSeconds(int64_t seconds) {
   int64_t hours = seconds / 3600;
   int64_t rest = seconds % 3600;
   if (rest < 0) {
@@ -74,43 +31,100 @@ HoursAndMinutes inWholeSeconds(int32_t seconds) {
   return HoursAndMinutes{static_cast<int32_t>(hours), static_cast<int32_t>((rest + 30) / 60)};
 }
 
-TEST(HoursAndMinutesTest, AgreesWithExactArithmeticForEveryElapsedTimeOfTwoDays) {
-  int disagreements = 0;
-  for (int32_t seconds = -2 * 86400; seconds <= 2 * 86400; ++seconds) {
-    HoursAndMinutes split = splitIntoHoursAndMinutes(seconds);
-    HoursAndMinutes expected = exactly(seconds);
-    HoursAndMinutes plain = inWholeSeconds(seconds);
-    bool halfMinute = (seconds % 60 + 60) % 60 == 30;
-    if (split.hours != expected.hours || split.minutes != expected.minutes ||
-        (!halfMinute && (split.hours != plain.hours || split.minutes != plain.minutes))) {
-      if (++disagreements <= 5) ADD_FAILURE() << seconds << " s";
+bool atHalfMinute(int64_t seconds) { return (seconds % 60 + 60) % 60 == 30; }
+
+// Every second of two days either way, and a spread of seconds over the whole range
+// with their neighbours.
+std::vector<int32_t> secondsToTry() {
+  std::vector<int32_t> all;
+  for (int32_t seconds = -2 * 86400; seconds <= 2 * 86400; ++seconds) all.push_back(seconds);
+  for (int64_t start = INT32_MIN; start <= INT32_MAX; start += 104729) {
+    for (int64_t near = start - 1; near <= start + 1; ++near) {
+      if (near >= INT32_MIN && near <= INT32_MAX) all.push_back(static_cast<int32_t>(near));
     }
   }
-  EXPECT_EQ(disagreements, 0);
+  for (int32_t edge : {INT32_MIN, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX}) all.push_back(edge);
+  return all;
 }
 
-TEST(HoursAndMinutesTest, AgreesWithExactArithmeticAtHalfMinutesAcrossTheWholeRange) {
+// A half minute, the rest of an hour whole minutes and 30 s, at every place of the range.
+std::vector<int32_t> halfMinutesToTry() {
+  std::vector<int32_t> all;
+  for (int64_t seconds = -2 * 86400 + 30; seconds <= 2 * 86400; seconds += 60) {
+    all.push_back(static_cast<int32_t>(seconds));
+  }
+  for (int64_t start = INT32_MIN + 60; start <= INT32_MAX - 60; start += 104729) {
+    const int64_t minuteStart = start - (start % 60 + 60) % 60;
+    all.push_back(static_cast<int32_t>(minuteStart + 30));
+  }
+  for (int32_t far : {-1000000030, 1000000030, 3600 * 596523 + 30}) all.push_back(far);
+  return all;
+}
+
+std::string shown(int32_t seconds, const HoursAndMinutes& split, const std::string& expected) {
+  return std::to_string(seconds) + " s gave " + std::to_string(split.hours) + " h " +
+         std::to_string(split.minutes) + " min, not " + expected;
+}
+
+std::string shown(const HoursAndMinutes& split) {
+  return std::to_string(split.hours) + " h " + std::to_string(split.minutes) + " min";
+}
+
+TEST(HoursAndMinutesTest, AwayFromHalfMinutesTheRestGoesToTheNearestMinute) {
   int disagreements = 0;
-  for (int64_t start = INT32_MIN; start <= INT32_MAX - 60; start += 104729) {
-    int32_t seconds = static_cast<int32_t>(start - start % 60 + 30);
-    HoursAndMinutes split = splitIntoHoursAndMinutes(seconds);
-    HoursAndMinutes expected = exactly(seconds);
+  for (int32_t seconds : secondsToTry()) {
+    if (atHalfMinute(seconds)) continue;
+    const HoursAndMinutes split = splitIntoHoursAndMinutes(seconds);
+    const HoursAndMinutes expected = inWholeSeconds(seconds);
     if (split.hours != expected.hours || split.minutes != expected.minutes) {
-      if (++disagreements <= 5) ADD_FAILURE() << seconds << " s";
+      if (++disagreements <= 5) ADD_FAILURE() << shown(seconds, split, shown(expected));
     }
   }
   EXPECT_EQ(disagreements, 0);
 }
 
-TEST(HoursAndMinutesTest, AgreesWithExactArithmeticFarOutside) {
-  const int32_t seconds[] = {INT32_MIN,  INT32_MIN + 1, -113500,   2147483647,        2147483646,
-                             1000000030, -1000000030,   123456789, 3600 * 596523 + 30};
-  for (int32_t s : seconds) {
-    HoursAndMinutes split = splitIntoHoursAndMinutes(s);
-    HoursAndMinutes expected = exactly(s);
-    EXPECT_EQ(split.hours, expected.hours) << s;
-    EXPECT_EQ(split.minutes, expected.minutes) << s;
+// Which of the two the rounding of the reals decides; it is one of them, the hours
+// rounded down all the same.
+TEST(HoursAndMinutesTest, AHalfMinuteGoesToTheMinuteBelowOrAbove) {
+  int disagreements = 0;
+  for (int32_t seconds : halfMinutesToTry()) {
+    const HoursAndMinutes split = splitIntoHoursAndMinutes(seconds);
+    const HoursAndMinutes below = inWholeSeconds(seconds - 1);  // its rest rounds down
+    const bool either = split.minutes == below.minutes || split.minutes == below.minutes + 1;
+    if (split.hours != below.hours || !either) {
+      if (++disagreements <= 5) {
+        ADD_FAILURE() << shown(seconds, split, shown(below) + " or a minute more");
+      }
+    }
   }
+  EXPECT_EQ(disagreements, 0);
+}
+
+// The machine's own x87 works the steps out in its 80-bit reals: q = seconds / 3600,
+// hours = floor q, minutes = (q - hours) x 60 to the nearest whole number, halves to
+// even. The software reals must give what it gives, at every half minute too.
+TEST(HoursAndMinutesTest, HalfMinutesGoWhereTheX87TakesThem) {
+#if KESTREL_HAS_X87
+  int disagreements = 0;
+  for (const std::vector<int32_t>& each : {halfMinutesToTry(), secondsToTry()}) {
+    for (int32_t seconds : each) {
+      const X87 q = static_cast<X87>(seconds) / 3600;
+      const X87 hours = floorl(q);
+      const X87 minutes = nearbyintl((q - hours) * 60);
+      const HoursAndMinutes split = splitIntoHoursAndMinutes(seconds);
+      if (split.hours != static_cast<int32_t>(hours) ||
+          split.minutes != static_cast<int32_t>(minutes)) {
+        if (++disagreements <= 5) {
+          ADD_FAILURE() << shown(
+              seconds, split, shown({static_cast<int32_t>(hours), static_cast<int32_t>(minutes)}));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+#else
+  GTEST_SKIP() << "no x87 on this machine to work the reals out with";
+#endif
 }
 
 TEST(HoursAndMinutesTest, HalfMinutesGoWhereTheLastBitTakesThem) {
@@ -188,6 +202,7 @@ TEST(ElapsedTimeTest, StampAgainstClock) {
   } cases[] = {
       {43200, 46800, {1, 0, "Hour", "Minutes"}},
       {86000, 400, {0, 13, "Hours", "Minutes"}},  // across midnight: 800 s
+      {86340, 30, {0, 2, "Hours", "Minutes"}},  // 23:59:00 to 00:00:30: 90 s; 89 s is a minute less
       {50000, 50000, {0, 0, "Hours", "Minutes"}},
       {0, 86400, {24, 0, "Hours", "Minutes"}},
       {86400, 5, {0, 0, "Hours", "Minutes"}},  // 5 s

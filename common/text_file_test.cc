@@ -249,22 +249,90 @@ TEST_F(TextFileTest, LongNamesAreNeverCut) {
 
 using platform::DosStatus;
 
-TEST(ErrorFromDosTest, DosErrorsMapToTheirCodes) {
-  const uint8_t expected[34] = {51, 75, 53, 76, 67, 75, 51, 241, 7,  241, 241, 51,
-                                51, 51, 68, 68, 75, 74, 53, 70,  68, 71,  51,  72,
-                                51, 72, 72, 72, 27, 72, 72, 57,  70, 70};
-  for (uint16_t number = 0; number < 34; ++number) {
-    EXPECT_EQ(codeOf(fileErrorFor(DosStatus::dosError(number))), expected[number]) << number;
+// DOS's errors as its list names them, each with the code a failure of that kind gives
+// the program's handler.
+struct DosFailure {
+  uint16_t number;
+  const char* meaning;
+  FileError code;
+};
+
+constexpr DosFailure kDosErrors[] = {
+    {0, "no error, yet a failure", FileError::kInternalError},
+    {1, "function number invalid", FileError::kPathFileAccessError},
+    {2, "file not found", FileError::kFileNotFound},
+    {3, "path not found", FileError::kPathNotFound},
+    {4, "too many open files", FileError::kTooManyFiles},
+    {5, "access denied", FileError::kPathFileAccessError},
+    {6, "invalid handle", FileError::kInternalError},
+    {7, "memory control blocks destroyed", FileError::kMemoryChainFailure},
+    {8, "insufficient memory", FileError::kOutOfMemory},
+    {9, "memory block address invalid", FileError::kMemoryChainFailure},
+    {10, "environment invalid", FileError::kMemoryChainFailure},
+    {11, "format invalid", FileError::kInternalError},
+    {12, "access code invalid", FileError::kInternalError},
+    {13, "data invalid", FileError::kInternalError},
+    {14, "reserved", FileError::kDeviceUnavailable},
+    {15, "invalid drive", FileError::kDeviceUnavailable},
+    {16, "attempt to remove the current directory", FileError::kPathFileAccessError},
+    {17, "not the same device", FileError::kRenameAcrossDisks},
+    {18, "no more files", FileError::kFileNotFound},
+    {19, "disk write-protected", FileError::kPermissionDenied},
+    {20, "unknown unit", FileError::kDeviceUnavailable},
+    {21, "drive not ready", FileError::kDiskNotReady},
+    {22, "unknown command", FileError::kInternalError},
+    {23, "data error (CRC)", FileError::kDiskMediaError},
+    {24, "bad request structure length", FileError::kInternalError},
+    {25, "seek error", FileError::kDiskMediaError},
+    {26, "unknown media type", FileError::kDiskMediaError},
+    {27, "sector not found", FileError::kDiskMediaError},
+    {28, "printer out of paper", FileError::kOutOfPaper},
+    {29, "write fault", FileError::kDiskMediaError},
+    {30, "read fault", FileError::kDiskMediaError},
+    {31, "general failure", FileError::kDeviceIoError},
+    {32, "sharing violation", FileError::kPermissionDenied},
+    {33, "lock violation", FileError::kPermissionDenied},
+    {34, "invalid disk change", FileError::kPathFileAccessError},
+    {35, "FCB unavailable", FileError::kPathFileAccessError},
+    {80, "file exists", FileError::kPathFileAccessError},
+    {0xFFFF, "a number DOS never gives", FileError::kPathFileAccessError},
+};
+
+TEST(ErrorFromDosTest, EachDosErrorGivesTheCodeOfItsMeaning) {
+  for (const DosFailure& error : kDosErrors) {
+    EXPECT_EQ(codeOf(fileErrorFor(DosStatus::dosError(error.number))), codeOf(error.code))
+        << error.number << " " << error.meaning;
   }
-  EXPECT_EQ(fileErrorFor(DosStatus::dosError(34)), FileError::kPathFileAccessError);
-  EXPECT_EQ(fileErrorFor(DosStatus::dosError(0xFFFF)), FileError::kPathFileAccessError);
 }
 
-TEST(ErrorFromDosTest, CriticalErrorsMapByTheirLowFourBits) {
-  const uint8_t expected[16] = {70, 68, 71, 51, 72, 51, 72, 72, 72, 27, 72, 72, 57, 51, 51, 51};
-  for (uint16_t code = 0; code < 16; ++code) {
-    EXPECT_EQ(codeOf(fileErrorFor(DosStatus::criticalError(code))), expected[code]) << code;
-    EXPECT_EQ(codeOf(fileErrorFor(DosStatus::criticalError(code | 0x70))), expected[code]);
+// The critical-error handler is given DOS's device error codes, which name the same
+// failures as the DOS errors from 19 on.
+TEST(ErrorFromDosTest, EachCriticalErrorGivesTheCodeOfItsMeaning) {
+  constexpr DosFailure kCriticalErrors[] = {
+      {0, "disk write-protected", FileError::kPermissionDenied},
+      {1, "unknown unit", FileError::kDeviceUnavailable},
+      {2, "drive not ready", FileError::kDiskNotReady},
+      {3, "unknown command", FileError::kInternalError},
+      {4, "data error (CRC)", FileError::kDiskMediaError},
+      {5, "bad request structure length", FileError::kInternalError},
+      {6, "seek error", FileError::kDiskMediaError},
+      {7, "unknown media type", FileError::kDiskMediaError},
+      {8, "sector not found", FileError::kDiskMediaError},
+      {9, "printer out of paper", FileError::kOutOfPaper},
+      {10, "write fault", FileError::kDiskMediaError},
+      {11, "read fault", FileError::kDiskMediaError},
+      {12, "general failure", FileError::kDeviceIoError},
+      {13, "no such code", FileError::kInternalError},
+      {14, "no such code", FileError::kInternalError},
+      {15, "no such code", FileError::kInternalError},
+  };
+  for (const DosFailure& error : kCriticalErrors) {
+    EXPECT_EQ(codeOf(fileErrorFor(DosStatus::criticalError(error.number))), codeOf(error.code))
+        << error.number << " " << error.meaning;
+    // Only the low four bits of DI are the code.
+    EXPECT_EQ(codeOf(fileErrorFor(DosStatus::criticalError(error.number | 0x70))),
+              codeOf(error.code))
+        << error.number << " " << error.meaning << ", with bits above it";
   }
 }
 

@@ -2,10 +2,13 @@
 # Builds the unit tests for 64-bit ARM Linux, statically linked, and runs them under
 # qemu-user: a CPU whose long double is not the x87's must give the same results.
 # Installs g++-aarch64-linux-gnu and qemu-user-static when run as root and they are
-# missing; without them it says so and skips (status 0).
-# Usage: cross-test.sh [BUILD_DIR] (default build-aarch64)
+# missing; without them it says so and skips (status 0). With --install-only it installs
+# them and does nothing else, so that the test command can do all its installing first.
+# Usage: cross-test.sh [--install-only | BUILD_DIR] (default build-aarch64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+install_only=false
+[ "${1:-}" = --install-only ] && { install_only=true; shift; }
 directory=${1:-build-aarch64}
 packages=(g++-aarch64-linux-gnu qemu-user-static)
 
@@ -34,6 +37,7 @@ if ! have_tools; then
     rm -f "$log"
   fi
 fi
+$install_only && exit 0
 if ! have_tools; then
   echo "cross test skipped: it needs ${packages[*]} and the GoogleTest sources" \
     "(/usr/src/googletest, from libgtest-dev); ${why:-they are not all there}" >&2

@@ -79,7 +79,9 @@ bkreport
 BATCH
 echo "a message" > "$work/NIGHTLY.CLG"
 : > "$work/NIGHTLY.DLG"
-(cd "$work" && env -i PATH="$root/usr/bin:/usr/bin:/bin" setsid sh nightly.bat </dev/null \
+# Standard input an empty file of the run's own: nothing of the system's is handed over.
+: > "$scratch/no-input"
+(cd "$work" && env -i PATH="$root/usr/bin:/usr/bin:/bin" setsid sh nightly.bat <"$scratch/no-input" \
   >transcript 2>&1)
 [ "$(cat "$work/ERRLIST.TMP")" = $'nightly.bat\r\nNIGHTLY.CLG\r\nNIGHTLY.DLG\r' ] ||
   fail "ERRLIST.TMP holds: $(od -c "$work/ERRLIST.TMP")"

@@ -3,11 +3,36 @@
 # end-to-end, DOSBox, Linux console, fault and package tests, the build again with Make
 # in parallel, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # a few seconds of each fuzz target on its seed corpus, and the unit tests built for
-# aarch64 under qemu, and the Windows build under Wine.
+# aarch64 under qemu, and the Windows build under Wine. Fails too when the run changed
+# the machine outside its scratch folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
+scripts/cross-test.sh --install-only
 jobs=$(nproc)
+
+# What no test may change, however it goes wrong: the devices tests are tempted to name,
+# /tmp's own mode and the package database. Taken once everything is installed, and
+# compared when the run ends.
+systemState() {
+  local device
+  for device in /dev/null /dev/zero /dev/full; do
+    stat -c '%n: %F, mode %a, device %t:%T, inode %i, modified %y' "$device" 2>&1
+  done
+  stat -c '%n: %F, mode %a' /tmp 2>&1
+  [ -e /var/lib/dpkg/status ] && stat -c '%n: %F, modified %y' /var/lib/dpkg/status 2>&1
+  return 0
+}
+stateBefore=$(systemState)
+checkSystemState() {
+  local stateAfter
+  stateAfter=$(systemState)
+  [ "$stateAfter" = "$stateBefore" ] && return 0
+  echo "FAILED: the run changed the machine outside its scratch folders:" >&2
+  diff <(echo "$stateBefore") <(echo "$stateAfter") |
+    sed -n 's/^</  before:/p; s/^>/  after: /p' >&2 || true
+  return 1
+}
 
 # Every test's scratch folder lies in one of this run's own, which goes with the run
 # however it ends that the shell sees: a test killed half way leaves nothing behind.
@@ -22,7 +47,14 @@ endTmuxServers() {
   done
   return 0
 }
-trap 'endTmuxServers; rm -rf "$scratch"' EXIT
+endRun() {
+  local status=$?
+  endTmuxServers
+  rm -rf "$scratch"
+  checkSystemState || status=1
+  exit "$status"
+}
+trap endRun EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM

@@ -260,15 +260,22 @@ TEST_F(BkscreenTest, DrawsAPngInTheVgaFontAndPalette) {
   EXPECT_EQ(png.pixel(23, 16 + 15), kLightGrey);
 }
 
-// A PSF 2 font of two glyphs, 8 x 3: a blank one for '?' and a top bar for the full
-// block and the horizontal line.
-std::string tinyFont() {
+// A PSF 2 font with a Unicode table: its glyph count, bytes a glyph, height and width,
+// then the glyphs and the table.
+std::string psf2Font(uint32_t glyphs, uint32_t glyphBytes, uint32_t height, uint32_t width,
+                     const std::string& rest) {
   std::string font("\x72\xB5\x4A\x86", 4);
-  for (uint32_t field : {0u, 32u, 1u, 2u, 3u, 3u, 8u}) {  // version .. width
+  for (uint32_t field : {0u, 32u, 1u, glyphs, glyphBytes, height, width}) {  // version .. width
     for (int shift = 0; shift < 32; shift += 8) font += static_cast<char>(field >> shift & 0xFF);
   }
-  font += std::string("\0\0\0", 3) + std::string("\xFF\0\0", 3);
-  return font + "?\xFF" + "█─\xFF";
+  return font + rest;
+}
+
+// Two glyphs, 8 x 3: a blank one for '?' and a top bar for the full block and the
+// horizontal line.
+std::string tinyFont() {
+  return psf2Font(2, 3, 3, 8,
+                  std::string("\0\0\0", 3) + std::string("\xFF\0\0", 3) + "?\xFF" + "█─\xFF");
 }
 
 TEST_F(BkscreenTest, DrawsWithTheFontNamedAndItsUnicodeTable) {
@@ -297,7 +304,11 @@ TEST_F(BkscreenTest, DrawsWithTheFontNamedAndItsUnicodeTable) {
 TEST_F(BkscreenTest, FailsClearlyWithoutItsFont) {
   saveImage(platform::blankScreenImage(2, 3), path("s.img"));
   std::ofstream(path("junk.psf")) << "not a font";
-  for (const char* font : {"absent.psf", "junk.psf"}) {
+  // Rows of 2 MiB, 2^29 of them, in glyphs of 6 bytes: multiplied in 32 bits, the rows'
+  // bytes wrap round to fewer than the glyph's.
+  std::ofstream(path("wrapping.psf"), std::ios::binary)
+      << psf2Font(1, 6, 1u << 29, 1u << 24, std::string(6, '\xFF') + "?\xFF");
+  for (const char* font : {"absent.psf", "junk.psf", "wrapping.psf"}) {
     setenv("BKSCREEN_FONT", path(font).c_str(), 1);
     const ToolRun run = bkscreen({"png", path("s.img"), path("s.png")});
     unsetenv("BKSCREEN_FONT");

@@ -159,23 +159,29 @@ bool ConsoleFont::pixelSet(uint8_t code, unsigned x, unsigned y) const {
 std::optional<ConsoleFont> loadConsoleFont(const std::string& path) {
   const std::optional<std::vector<uint8_t>> bytes = readFontFile(path);
   if (!bytes) return std::nullopt;
-  std::optional<FontLayout> layout = psf1Layout(*bytes);
-  if (!layout) layout = psf2Layout(*bytes);
+  return parseConsoleFont(*bytes);
+}
+
+std::optional<ConsoleFont> parseConsoleFont(const std::vector<uint8_t>& bytes) {
+  std::optional<FontLayout> layout = psf1Layout(bytes);
+  if (!layout) layout = psf2Layout(bytes);
   if (!layout || layout->width == 0 || layout->height == 0 || layout->glyphCount == 0) {
     return std::nullopt;
   }
-  if (layout->glyphBytes < layout->height * ((layout->width + 7) / 8)) return std::nullopt;
+  // Divided, not multiplied: sizes of 32 bits each would wrap round in the product.
+  const size_t rowBytes = (static_cast<size_t>(layout->width) + 7) / 8;
+  if (layout->glyphBytes / rowBytes < layout->height) return std::nullopt;
   const size_t tableStart = layout->glyphsStart + layout->glyphCount * layout->glyphBytes;
-  if (tableStart > bytes->size()) return std::nullopt;
+  if (tableStart > bytes.size()) return std::nullopt;
   std::map<char32_t, size_t> table;
   if (layout->hasTable) {
-    table = layout->psf2 ? psf2Table(*bytes, tableStart, layout->glyphCount)
-                         : psf1Table(*bytes, tableStart, layout->glyphCount);
+    table = layout->psf2 ? psf2Table(bytes, tableStart, layout->glyphCount)
+                         : psf1Table(bytes, tableStart, layout->glyphCount);
   }
   ConsoleFont font{layout->width, layout->height, {}};
   for (size_t glyph : glyphForEachCode(table, layout->glyphCount)) {
     const auto start =
-        bytes->begin() + static_cast<ptrdiff_t>(layout->glyphsStart + glyph * layout->glyphBytes);
+        bytes.begin() + static_cast<ptrdiff_t>(layout->glyphsStart + glyph * layout->glyphBytes);
     font.glyphs.emplace_back(start, start + static_cast<ptrdiff_t>(layout->glyphBytes));
   }
   return font;

@@ -29,6 +29,9 @@ struct ConsoleFont {
 // has no glyph for is drawn as its '?'.
 std::optional<ConsoleFont> loadConsoleFont(const std::string& path);
 
+// The same for a font file's bytes, inflated already.
+std::optional<ConsoleFont> parseConsoleFont(const std::vector<uint8_t>& bytes);
+
 }  // namespace kestrel
 
 #endif  // KESTREL_TOOLS_CONSOLE_FONT_H_

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image.h"
+#include "tests/support/own_devices.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {
@@ -64,9 +66,9 @@ class ProbeTest : public ::testing::Test {
   std::string path(const char* name) const { return directory_ + "/" + name; }
 
   // In a session of its own, so with no controlling terminal; standard input empty.
-  // `interruptAfter` above zero sends SIGINT that many seconds after the start.
+  // `interrupted` sends SIGINT once the probe waits in the beep's sleep.
   ProbeRun runProbe(Steps steps, std::vector<std::string> environment = {},
-                    double interruptAfter = 0) {
+                    bool interrupted = false) {
     steps.insert(steps.begin(), DISPLAY_PROBE_PATH);
     std::vector<char*> argv = pointersTo(steps);
     environment.push_back("PATH=/usr/bin:/bin");
@@ -74,7 +76,8 @@ class ProbeTest : public ::testing::Test {
     const std::string out = path("stdout"), err = path("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const int nothing = support::openNothing();
+    posix_spawn_file_actions_adddup2(&actions, nothing, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawnattr_t attributes;
@@ -84,13 +87,14 @@ class ProbeTest : public ::testing::Test {
     const Clock::time_point start = Clock::now();
     pid_t child;
     if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
-      const int status = waitWithin(child, start, interruptAfter);
+      const int status = waitWithin(child, start, interrupted);
       run.exited = WIFEXITED(status);
       run.status = run.exited ? WEXITSTATUS(status) : -1;
     }
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    close(nothing);
     run.output = fileText(out);
     run.errors = fileText(err);
     return run;
@@ -106,18 +110,17 @@ class ProbeTest : public ::testing::Test {
     return pointers;
   }
 
-  static int waitWithin(pid_t child, Clock::time_point start, double interruptAfter) {
-    bool interrupted = interruptAfter <= 0;
+  static int waitWithin(pid_t child, Clock::time_point start, bool interrupted) {
+    bool interruptDue = interrupted;
     for (;;) {
       int status = 0;
       if (waitpid(child, &status, WNOHANG) == child) return status;
-      const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-      if (!interrupted && elapsed >= interruptAfter) {
+      if (interruptDue && support::sleepsInClockNanosleep(child)) {
         kill(child, SIGINT);
-        interrupted = true;
+        interruptDue = false;
       }
       if (Clock::now() - start > kProbeTimeLimit) kill(child, SIGKILL);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 };
@@ -157,33 +160,35 @@ TEST_F(ProbeTest, SavesTheScreenImageAtItsEnd) {
 TEST_F(ProbeTest, EndsAtTheNextTextOnCtrlC) {
   const std::string image = path("screen.img");
   const Steps steps = {"beep", "move", "1", "1", "write", "X"};
-  for (const double interruptAfter : {0.0, 0.15}) {
+  for (const bool interrupted : {false, true}) {
     ASSERT_TRUE(platform::saveScreenImage(platform::blankScreenImage(25, 80), image));
-    const ProbeRun run = runProbe(steps, {"KESTREL_SCREEN=" + image}, interruptAfter);
+    const ProbeRun run = runProbe(steps, {"KESTREL_SCREEN=" + image}, interrupted);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0);
     const std::optional<platform::ScreenImage> saved = platform::loadScreenImage(image);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->at(0, 0).character, interruptAfter > 0 ? ' ' : 'X') << interruptAfter;
+    EXPECT_EQ(saved->at(0, 0).character, interrupted ? ' ' : 'X') << interrupted;
   }
 }
 
 // A clock frozen, fast or slow in the C library must not change how long the beep's
-// wait takes: 8 ticks of 65536 / 1193180 s.
+// wait takes: 8 ticks of 65536 / 1193180 s. A wait by that clock would end ten times
+// early, or a hundred times late (44 s: killed at the time limit); the upper bound
+// leaves a loaded machine seconds.
 TEST_F(ProbeTest, WaitsRealTimeWhateverTheClockSays) {
   const std::string library = fakeClockLibrary();
   if (library.empty()) GTEST_SKIP() << "libfaketime is not installed";
   const std::string image = path("screen.img");
   ASSERT_TRUE(platform::saveScreenImage(platform::blankScreenImage(25, 80), image));
   for (const char* fake :
-       {"2026-12-22 10:00:00", "@2026-12-22 10:00:00 x10", "@2026-12-22 10:00:00 x0.1"}) {
+       {"2026-12-22 10:00:00", "@2026-12-22 10:00:00 x10", "@2026-12-22 10:00:00 x0.01"}) {
     // A sanitized build wants its runtime first; the preloaded clock comes before it.
     const ProbeRun run =
         runProbe({"beep"}, {"LD_PRELOAD=" + library, std::string("FAKETIME=") + fake,
                             "ASAN_OPTIONS=verify_asan_link_order=0", "KESTREL_SCREEN=" + image});
     EXPECT_EQ(run.status, 0) << fake << ": " << run.errors;
     EXPECT_GT(run.seconds, 0.43) << fake;
-    EXPECT_LT(run.seconds, 0.80) << fake;
+    EXPECT_LT(run.seconds, 5.0) << fake;
   }
 }
 

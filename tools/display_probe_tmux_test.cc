@@ -91,7 +91,9 @@ class TmuxProbeTest : public ::testing::Test {
     ASSERT_FALSE(directory_.empty());
     // A socket of its own, gone with the directory.
     server_ = directory_ + "/tmux.socket";
-    ASSERT_TRUE(runTmux({"-S", server_, "-f", "/dev/null", "new-session", "-d", "-x",
+    const std::string noSettings = directory_ + "/tmux.conf";
+    std::ofstream(noSettings).close();
+    ASSERT_TRUE(runTmux({"-S", server_, "-f", noSettings, "new-session", "-d", "-x",
                          std::to_string(kPaneColumns), "-y", std::to_string(kPaneRows),
                          "env 'PS1=PROMPT> ' LANG=C.UTF-8 /bin/sh"}));
     ASSERT_TRUE(runTmux({"-S", server_, "set", "-g", "monitor-bell", "on"}));

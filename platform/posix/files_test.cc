@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/platform.h"
+#include "tests/support/own_devices.h"
 #include "tests/support/scratch_directory.h"
 
 namespace kestrel {
@@ -242,7 +243,12 @@ TEST_F(DosFilesTest, SocketReadsAsAnEmptyDevice) {
 }
 
 TEST_F(DosFilesTest, NullDeviceHasNoInput) {
-  uint16_t input = opened("/DEV/NULL", Access::kReadOnly);
+  makeDirectory("dev");
+  if (support::makeOwnDevice(hostPath("dev/null"), support::Device::kNull) !=
+      support::OwnDevice::kNode) {
+    GTEST_SKIP() << "needs a null device of its own, which only root may make";
+  }
+  uint16_t input = opened("DEV\\NULL", Access::kReadOnly);
   EXPECT_EQ(deviceWord(input), kIsDevice);
   EXPECT_EQ(readAll(input), "");
   EXPECT_EQ(closeHandle(input), kOk);
@@ -253,16 +259,21 @@ TEST_F(DosFilesTest, NullDeviceHasNoInput) {
 // file it may not write, and what it points to is left as it was.
 TEST_F(DosFilesTest, OnlyAPlainFileIsEverWritten) {
   makeFile("victim", "precious");
+  makeDirectory("dev");
+  for (const auto& [name, device] : {std::pair{"dev/null", support::Device::kNull},
+                                     std::pair{"dev/full", support::Device::kFull}}) {
+    ASSERT_NE(support::makeOwnDevice(hostPath(name), device), support::OwnDevice::kNone) << name;
+  }
   ASSERT_EQ(symlink(hostPath("victim").c_str(), hostPath("BATSTART").c_str()), 0);
   ASSERT_EQ(symlink(hostPath("victim").c_str(), hostPath("errlist.tmp").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/null", hostPath("TO-DEVICE").c_str()), 0);
+  ASSERT_EQ(symlink(hostPath("dev/null").c_str(), hostPath("TO-DEVICE").c_str()), 0);
   ASSERT_EQ(symlink(hostPath("absent").c_str(), hostPath("DANGLING").c_str()), 0);
   ASSERT_EQ(mkfifo(hostPath("FIFO").c_str(), 0666), 0);
   int reader = open(hostPath("FIFO").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   HangGuard guard;
   for (const char* name : {"BATSTART", "ERRLIST.TMP", "TO-DEVICE", "DANGLING", "FIFO", "SUB",
-                           "/DEV/NULL", "/DEV/FULL"}) {
+                           "DEV\\NULL", "DEV\\FULL", "DEV/NULL"}) {
     for (Call call : {Call::kOpenForWriting, Call::kCreate}) {
       SCOPED_TRACE(std::string(nameOf(call)) + " " + name);
       uint16_t handle = 0;
@@ -271,6 +282,9 @@ TEST_F(DosFilesTest, OnlyAPlainFileIsEverWritten) {
   }
   close(reader);
   EXPECT_EQ(contentOf("victim"), "precious");
+  for (const char* device : {"dev/null", "dev/full"}) {
+    EXPECT_TRUE(std::filesystem::is_character_file(hostPath(device))) << device;
+  }
   EXPECT_FALSE(std::filesystem::exists(hostPath("absent")));
   EXPECT_TRUE(std::filesystem::is_symlink(hostPath("BATSTART")));
 }
@@ -341,8 +355,11 @@ TEST_F(DosFilesTest, ReadsAndWritesGoWhereTheSeeksPutThem) {
 // A handle this layer did not open, such as one the program inherited, keeps DOS's
 // rules for a short write.
 TEST_F(DosFilesTest, FullDiskStoresNothingWithoutFailing) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this host";
-  const uint16_t handle = static_cast<uint16_t>(open("/dev/full", O_WRONLY));
+  if (support::makeOwnDevice(hostPath("full"), support::Device::kFull) !=
+      support::OwnDevice::kNode) {
+    GTEST_SKIP() << "needs a full device of its own, which only root may make";
+  }
+  const uint16_t handle = static_cast<uint16_t>(open(hostPath("full").c_str(), O_WRONLY));
   uint16_t written = 99;
   EXPECT_EQ(writeHandle(handle, "data", 4, &written), kOk);
   EXPECT_EQ(written, 0);

@@ -33,6 +33,7 @@
 #include "platform/posix/screen/screen_image.h"
 #include "tests/console/psf_font.h"
 #include "tests/console/qemu_guest.h"
+#include "tests/support/own_devices.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temporary_directory.h"
 
@@ -281,6 +282,7 @@ Tone toneOf(const GuestRun& run) {
 void removeWhenThisProcessEnds(const std::string& directory) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return;
+  const int quiet = support::openNothing();
   const pid_t guard = fork();
   if (guard == 0) {
     setsid();
@@ -288,7 +290,6 @@ void removeWhenThisProcessEnds(const std::string& directory) {
     signal(SIGTERM, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
     // Nothing of the test runner's held open: it waits for its output pipes to close.
-    const int quiet = open("/dev/null", O_RDWR);
     for (int fd = 0; fd <= 2; ++fd) dup2(quiet, fd);
     constexpr int kWatched = 3;
     dup2(ends[0], kWatched);
@@ -305,6 +306,7 @@ void removeWhenThisProcessEnds(const std::string& directory) {
     _exit(0);
   }
   close(ends[0]);
+  close(quiet);
   // The write end stays open, unseen, until this process ends.
 }
 

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/own_devices.h"
+
 namespace kestrel {
 namespace console {
 namespace {
@@ -45,10 +47,13 @@ pid_t startQemu(const std::vector<std::string>& arguments, const std::string& lo
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  const int input = support::openNothing();
   const pid_t child = fork();
-  if (child != 0) return child;
+  if (child != 0) {
+    close(input);
+    return child;
+  }
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  const int input = open("/dev/null", O_RDONLY);
   const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (input < 0 || output < 0) _exit(126);
   dup2(input, 0);

@@ -273,6 +273,15 @@ std::vector<Scenario> scenarios() {
   noPoint.row21 = "\xBA" + std::string(78, ' ') + "\xBA";
   all.push_back(noPoint);
 
+  // DOS answers a seek in two words: a log of whole 64 KiB blocks ends at a position
+  // whose low word is 0.
+  Scenario wholeBlocks = demonstration;
+  wholeBlocks.name = "LogsOfWholeSixtyFourKibibyteBlocks";
+  wholeBlocks.driveC = {{"LOGS/NIGHTLY.CLG", std::string(65536, 'x')}};
+  wholeBlocks.driveD = {{"NIGHTLY.DLG", std::string(131072, 'y')}};
+  wholeBlocks.row21 = "\xBA    *WARNING*  2 error log files contain messages. ";
+  all.push_back(wholeBlocks);
+
   Scenario midnight = allEmpty;
   midnight.name = "AcrossMidnight";
   midnight.startSecond = 86000;

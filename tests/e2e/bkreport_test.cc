@@ -158,6 +158,7 @@ TEST_F(BkreportTest, StampsAcrossMidnightAndOutsideTheDay) {
     const char* text;
   } cases[] = {
       {" 86000 \r\n", 400, "Total backup time:  0 Hours 13 Minutes"},
+      {" 86340 \r\n", 30, "Total backup time:  0 Hours  2 Minutes"},  // 23:59:00 to 00:00:30
       {" 43200 \r\n", 46800, "Total backup time:  1 Hour   0 Minutes"},
       {" 86400 \r\n", 5, "Total backup time:  0 Hours  0 Minutes"},
       {" 200000 \r\n", 100, "Total backup time: %-32 Hour  28 Minutes"},
@@ -421,9 +422,9 @@ TEST_F(BkreportTest, CtrlCEndsTheReportAtItsNextText) {
                                   {"TZ", "UTC"},
                                   {"LD_PRELOAD", support::fakeClockLibrary()},
                                   {"FAKETIME", clockAt(36000)}};
-  // The beep waits about 0.44 s before the warning is written.
+  // Ctrl-C during the beep's wait, which comes before the warning is written.
   support::RunOutcome outcome =
-      support::runInterruptedProgram(support::programPath("bkreport"), directory_, variables, 0.2);
+      support::runInterruptedProgram(support::programPath("bkreport"), directory_, variables);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output + outcome.errors, "");

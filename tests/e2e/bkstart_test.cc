@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/work_directory.h"
+#include "tests/support/own_devices.h"
 
 namespace kestrel {
 namespace e2e {
@@ -286,7 +287,8 @@ TEST_F(BkstartTest, DevicesAndDirectoriesNamedAsTheBatchFileAreNotRead) {
   EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a directory";
   ASSERT_EQ(rmdir(path("NIGHT.BAT").c_str()), 0);
 
-  ASSERT_EQ(symlink("/dev/zero", path("NIGHT.BAT").c_str()), 0);
+  ASSERT_NE(support::makeOwnDevice(path("NIGHT.BAT"), support::Device::kZero),
+            support::OwnDevice::kNone);
   runBkstart();
   EXPECT_EQ(contents("ERRLIST.TMP"), earlier) << "a character device";
   EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -292,6 +293,62 @@ TEST_F(MonitoringTest, ChronicPrintsTheReportWhenALogHoldsAMessage) {
     } else {
       EXPECT_EQ(outcome.output + outcome.errors, "");
     }
+  }
+}
+
+// The wait status of bkreport run as cron runs it, but with its standard output a pipe
+// whose reader has gone, as after `| head`; what it wrote to standard error in `errors`.
+int reportIntoAPipeWithoutReader(const std::string& directory, const Variables& variables,
+                                 std::string* errors) {
+  int rows[2], input[2], messages[2];
+  if (pipe2(rows, O_CLOEXEC) != 0 || pipe2(input, O_CLOEXEC) != 0 ||
+      pipe2(messages, O_CLOEXEC) != 0) {
+    return -1;
+  }
+  close(rows[0]);   // the reader, gone before the program starts
+  close(input[1]);  // nothing to read
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    dup2(input[0], 0);
+    dup2(rows[1], 1);
+    dup2(messages[1], 2);
+    // Left at its default, the signal of a write into the pipe ends a program.
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    support::replaceProcess({programPath("bkreport")}, variables);
+  }
+  close(rows[1]);
+  close(input[0]);
+  close(messages[1]);
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(messages[0], buffer, sizeof buffer)) > 0) errors->append(buffer, got);
+  close(messages[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// A reader that goes away costs the rows it did not read, not the verdict: the program
+// ends as it would have, and its metrics file is written.
+TEST_F(MonitoringTest, AReaderThatWentAwayCostsTheRowsAndNothingElse) {
+  put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\nFULL.DLG\r\n");
+  std::string errors;
+  const int status = reportIntoAPipeWithoutReader(
+      directory_, unattended({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", metrics_}}),
+      &errors);
+  EXPECT_FALSE(WIFSIGNALED(status)) << "killed by SIG" << sigabbrev_np(WTERMSIG(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a log holds a message";
+  EXPECT_EQ(errors, "");
+  const std::string written = metricsFile("kestrel_nightly.prom");
+  ASSERT_NE(written, "") << "no metrics file";
+  for (const char* sample : {"kestrel_verdict_reached{batch=\"NIGHTLY.BAT\"} 1\n",
+                             "kestrel_error_logs_with_message{batch=\"NIGHTLY.BAT\"} 1\n"}) {
+    EXPECT_NE(written.find(sample), std::string::npos) << sample << "in:\n" << written;
   }
 }
 

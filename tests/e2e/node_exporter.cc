@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/own_devices.h"
+
 namespace kestrel {
 namespace e2e {
 namespace {
@@ -64,12 +66,11 @@ int connectTo(int port) {
 }
 
 [[noreturn]] void becomeExporter(pid_t parent, const std::string& directory, int port,
-                                 const std::string& logFile) {
+                                 const std::string& logFile, int input) {
   // Killed with the test, however the test ends.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(126);
   const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  const int input = open("/dev/null", O_RDONLY);
   if (log < 0 || input < 0) _exit(126);
   dup2(input, 0);
   dup2(log, 1);
@@ -100,9 +101,11 @@ std::string NodeExporter::start(const std::string& textfileDirectory, const std:
     port_ = freePort();
     if (port_ == 0) return "no free port on 127.0.0.1";
     const pid_t parent = getpid();
+    const int nothing = support::openNothing();
     pid_ = fork();
+    if (pid_ == 0) becomeExporter(parent, textfileDirectory, port_, logFile, nothing);
+    close(nothing);
     if (pid_ < 0) return "cannot fork";
-    if (pid_ == 0) becomeExporter(parent, textfileDirectory, port_, logFile);
     for (int step = 0; step < kWaitSteps; ++step) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {

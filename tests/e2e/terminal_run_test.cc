@@ -105,6 +105,7 @@ class TerminalRunTest : public ::testing::Test {
     if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     directory_ = support::makeTemporaryDirectory("kestrel_terminal");
     ASSERT_FALSE(directory_.empty());
+    put("tmux.conf", "");  // no settings but the test's own
     server_ = "kestrel-e2e-" + std::to_string(getpid());
   }
 
@@ -115,7 +116,7 @@ class TerminalRunTest : public ::testing::Test {
   }
 
   std::string tmux(const std::string& arguments) {
-    return runCommand("tmux -L " + server_ + " -f /dev/null " + arguments);
+    return runCommand("tmux -L " + server_ + " -f '" + directory_ + "/tmux.conf' " + arguments);
   }
 
   void put(const std::string& name, const std::string& bytes, bool executable = false) {
@@ -152,8 +153,8 @@ class TerminalRunTest : public ::testing::Test {
         "bkstart\n"
         "printf 'Cannot read /srv\\r\\n' > NIGHTLY.DLG\n"
         ": > NIGHTLY.CLG\n"
-        "echo backup done > /dev/null /b=\"NIGHTLY.CLG\"\n"
-        "echo /b=\"NIGHTLY.DLG\" > /dev/null\n"
+        "echo backup done > backup.out /b=\"NIGHTLY.CLG\"\n"
+        "echo /b=\"NIGHTLY.DLG\" > backup.out\n"
         "bkreport\n"
         "touch BATCH-ENDED\n");
     put("nightly", "#!/bin/sh\nexec sh nightly.bat\n", true);
@@ -413,8 +414,8 @@ class EverydayStartTest : public TerminalRunTest,
         "bkstart\n"
         "printf 'Cannot read /srv\\r\\n' > NAME.DLG\n"
         ": > NAME.CLG\n"
-        "echo backup done > /dev/null /b=\"NAME.CLG\"\n"
-        "echo /b=\"NAME.DLG\" > /dev/null\n"
+        "echo backup done > backup.out /b=\"NAME.CLG\"\n"
+        "echo /b=\"NAME.DLG\" > backup.out\n"
         "bkreport\n"
         "touch BATCH-ENDED\n";
     auto named = [&](const std::string& stem) {

@@ -21,7 +21,7 @@ using support::RunOutcome;
 using support::Variables;
 
 // bkstart run by a shell as cron or a systemd timer runs it: no terminal, standard
-// input from /dev/null, no screen to read back (no KESTREL_SCREEN, no TMUX, no console).
+// input empty, no screen to read back (no KESTREL_SCREEN, no TMUX, no console).
 class UnattendedRunTest : public WorkDirectoryTest {
  protected:
   void SetUp() override {
@@ -46,13 +46,17 @@ class UnattendedRunTest : public WorkDirectoryTest {
             {"FAKETIME", kTenOClock}};
   }
 
-  // The command run in `directory` (the work directory when empty); its standard output.
+  // The command run in `directory` (the work directory when empty), with `extra` in the
+  // environment; its standard output. It must end with `status`.
   std::string runUnattended(const std::vector<std::string>& command,
-                            const std::string& directory = "") const {
+                            const std::string& directory = "", const Variables& extra = {},
+                            int status = 0) const {
+    Variables variables = unattended();
+    variables.insert(extra.begin(), extra.end());
     RunOutcome outcome =
-        runCommand(command, directory.empty() ? directory_ : directory, unattended(), 10);
+        runCommand(command, directory.empty() ? directory_ : directory, variables, 10);
     EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
-    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.exitStatus, status);
     EXPECT_EQ(outcome.errors, "");
     return outcome.output;
   }
@@ -116,15 +120,29 @@ TEST_F(UnattendedRunTest, TheListNamesTheScriptWithoutItsDirectory) {
 }
 
 // A script without an extension gets ".BAT", as a name typed at the prompt does, so the
-// report reaches its verdict.
+// report reaches its verdict. Only the file name counts: a dot in a folder's name is
+// no extension of the script's.
 TEST_F(UnattendedRunTest, AScriptWithoutAnExtensionIsListedWithBat) {
-  putBatchFile("weekly");
-  put("ERRLIST.TMP", "OLD\r\n");
-  const std::string transcript = runUnattended({"/bin/sh", "weekly"});
-  EXPECT_EQ(contents("ERRLIST.TMP"), listOf("weekly.BAT"));
-  EXPECT_NE(transcript.find("for: WEEKLY.BAT"), std::string::npos) << transcript;
-  EXPECT_NE(transcript.find(kWarning), std::string::npos) << transcript;
-  EXPECT_NE(transcript.find("of the form: WEEKLY.?LG where"), std::string::npos) << transcript;
+  ASSERT_EQ(mkdir(path("backup.d").c_str(), 0755), 0);
+  const Variables verdict = {{"KESTREL_EXIT_STATUS", "1"}};
+  const struct {
+    std::string file;  // in the work directory
+    std::string started;
+  } cases[] = {
+      {"weekly", "weekly"},
+      {"backup.d/weekly", "backup.d/weekly"},
+      {"backup.d/weekly", path("backup.d/weekly")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.started);
+    putBatchFile(c.file);
+    put("ERRLIST.TMP", "OLD\r\n");
+    const std::string transcript = runUnattended({"/bin/sh", c.started}, "", verdict, 1);
+    EXPECT_EQ(contents("ERRLIST.TMP"), listOf("weekly.BAT"));
+    EXPECT_NE(transcript.find("for: WEEKLY.BAT"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find(kWarning), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("of the form: WEEKLY.?LG where"), std::string::npos) << transcript;
+  }
 }
 
 // The script is read as its shell reads it, through the shell's own handle of it, even

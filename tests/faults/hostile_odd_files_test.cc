@@ -1,6 +1,8 @@
 // Directories, FIFOs, sockets, devices and bad links where the programs expect their
 // files: each run ends by itself as the rules for an unopenable or odd file say.
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "tests/faults/odd_files.h"
 #include "tests/faults/parallel_map.h"
 #include "tests/faults/work_file_rules.h"
+#include "tests/support/own_devices.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {
@@ -102,7 +105,13 @@ HostileCase asHostile(const SpecialCase& c) {
 
 TEST(HostileSpecialFilesTest, EachRunEndsAsTheRulesForThatFileSay) {
   if (support::fakeClockLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-  const std::vector<SpecialCase> cases = specialCases();
+  std::vector<SpecialCase> cases = specialCases();
+  if (!support::canMakeDeviceNodes()) {
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [](const SpecialCase& c) { return isDevice(c.kind); }),
+                cases.end());
+    std::printf("the devices are left out: only root may make nodes of them\n");
+  }
   const std::vector<std::string> faults = parallelMap<std::string>(
       cases.size(), [&](size_t at) { return hostileFault(asHostile(cases[at])); });
   for (size_t at = 0; at < cases.size(); ++at) {

@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/faults/odd_files.h"
 #include "tests/faults/parallel_map.h"
 #include "tests/faults/work_file_rules.h"
+#include "tests/support/own_devices.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {
@@ -63,7 +65,7 @@ struct ScreenCase {
 
 std::vector<ScreenCase> screenCases() {
   const std::string sound = imageBytes(25, 80);
-  return {
+  std::vector<ScreenCase> cases = {
       {"a short image", screenOf(sound.substr(0, 10)), true, Report::kWarning},
       {"an image cut in its cells", screenOf(sound.substr(0, 3000)), true, Report::kWarning},
       {"an image with a megabyte behind its cells", screenOf(sound + std::string(1 << 20, 'x')),
@@ -76,10 +78,16 @@ std::vector<ScreenCase> screenCases() {
       {"the cursor beyond the last row", screenOf(withHeaderByte(sound, 3, 30)), true,
        Report::kWarning},
       // Read as damaged, and never replaced by an image of the report.
-      {"/dev/zero", screenIs(Special::kDevZero), true, Report::kUntouched},
       {"a FIFO nobody writes", screenIs(Special::kFifo), true, Report::kUntouched},
       {"a directory", screenIs(Special::kDirectory), true, Report::kUntouched},
   };
+  if (support::canMakeDeviceNodes()) {
+    cases.push_back(
+        {"a node of /dev/zero's device", screenIs(Special::kDevZero), true, Report::kUntouched});
+  } else {
+    std::printf("the device is left out: only root may make a node of it\n");
+  }
+  return cases;
 }
 
 TEST(HostileScreenTest, DamagedImagesAreBlankAndSoundOnesOfAnySizeWork) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -54,6 +55,18 @@ class SilentTerminal {
       if (seen.find(text) != std::string::npos) return true;
     }
     return false;
+  }
+
+  // Reads what the programs send until every one of them has closed the far end, or
+  // the time is up.
+  void drainUntilClosed(double seconds) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 20) <= 0) continue;
+      char buffer[256];
+      if (read(master_, buffer, sizeof buffer) <= 0) return;
+    }
   }
 
  private:
@@ -120,6 +133,70 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCursorQueryTest,
                            return name != nullptr ? std::string(name)
                                                   : "RT" + std::to_string(info.param);
                          });
+
+// `program &` typed at a shell on the terminal: the program runs in a process group of
+// its own, which is not the terminal's foreground group. Touching the terminal's modes
+// from there would stop it with SIGTTOU, and it would hang till brought to the front.
+constexpr int kStoppedExitBase = 100;  // the stand-in shell's status: this plus the signal
+
+// The stand-in shell: the session leader, in front on its controlling terminal `slave`,
+// starts the program in the background and waits up to 20 s for it; exit status 0 when
+// the program ended with 0, kStoppedExitBase + the signal when it was stopped.
+[[noreturn]] void runInTheBackground(const std::string& program, const std::string& slave,
+                                     const std::string& directory,
+                                     const support::Variables& variables) {
+  setsid();
+  const int terminal = open(slave.c_str(), O_RDWR);
+  if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(90);
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    for (int fd = 0; fd <= 2; ++fd) dup2(terminal, fd);
+    // Inherited as ignored, they would hide the stop.
+    signal(SIGTTOU, SIG_DFL);
+    signal(SIGTTIN, SIG_DFL);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    support::replaceProcess({program}, variables);
+  }
+  setpgid(job, job);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(job, &status, WNOHANG | WUNTRACED)) == 0 &&
+         std::chrono::steady_clock::now() < giveUp) {
+    usleep(1000);
+  }
+  if (ended == job && WIFEXITED(status)) _exit(WEXITSTATUS(status));
+  kill(job, SIGKILL);
+  waitpid(job, nullptr, 0);
+  _exit(ended == job && WIFSTOPPED(status) ? kStoppedExitBase + WSTOPSIG(status) : 91);
+}
+
+class BackgroundRunTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BackgroundRunTest, ItEndsWithoutBeingStoppedByItsTerminal) {
+  SilentTerminal terminal;
+  if (terminal.slave().empty()) GTEST_SKIP() << "no pseudo-terminal to be had";
+  Sandbox box;
+  prepareForBkreport(box, demonstrationRun());
+  support::Variables variables = box.variables(false);
+  variables["TERM"] = "xterm";
+  const pid_t shell = fork();
+  if (shell == 0) {
+    runInTheBackground(support::programPath(GetParam()), terminal.slave(), box.work(), variables);
+  }
+  ASSERT_GT(shell, 0);
+  terminal.drainUntilClosed(25);  // what it draws must find room
+  bool timedOut = false;
+  const int status = awaitProgram(shell, 30, &timedOut);
+  ASSERT_FALSE(timedOut);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int ended = WEXITSTATUS(status);
+  ASSERT_LT(ended, kStoppedExitBase) << "stopped by SIG" << sigabbrev_np(ended - kStoppedExitBase);
+  EXPECT_EQ(ended, 0) << (ended == 91 ? "still running after 20 s" : "ended with that status");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BackgroundRunTest, ::testing::Values("bkstart", "bkreport"));
 
 TEST(NoTerminalTest, TheReportIsPlainTextWhateverTheBatchNameHolds) {
   Sandbox box;

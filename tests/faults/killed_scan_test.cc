@@ -25,6 +25,7 @@ namespace faults {
 namespace {
 
 constexpr int kLogLines = 200000;
+constexpr char kOldList[] = "OLD.BAT\r\nOLD.DLG\r\n";
 
 // The size of the file without a name that the process holds open for writing, if any.
 off_t unnamedFileSize(pid_t process) {
@@ -55,46 +56,61 @@ std::set<std::string> namesIn(const std::string& directory) {
   return names;
 }
 
-TEST(KilledScanTest, AListCutByKillLeavesTheOldListAndNothingElse) {
+struct KilledScan {
+  bool cutInTheMiddle = false;  // killed once a tenth of the list was written, before its end
+  std::string list, stamp;
+  std::set<std::string> namesAdded;  // besides BATSTART
+};
+
+// A scan of `logLines` paths over an old list, killed once a tenth of the new one is
+// written.
+KilledScan killScanOf(int logLines) {
+  KilledScan scan;
   Sandbox box;
-  ASSERT_TRUE(box.ready());
+  if (!box.ready()) return scan;
   showNightlyPrompt(box);
   std::string batch;
   std::vector<std::string> lines = {"nightly.BAT"};
-  for (int i = 0; i < kLogLines; ++i) {
+  for (int i = 0; i < logLines; ++i) {
     const std::string path = "C:\\LOGS\\NIGHT" + std::to_string(i) + ".CLG";
     batch += "backup /b=\"" + path + "\"\r\n";
     lines.push_back(path);
   }
   box.put("nightly.bat", batch);
-  const std::string old = "OLD.BAT\r\nOLD.DLG\r\n";
-  box.put("ERRLIST.TMP", old);
-  const std::string full = listOf(lines);
+  box.put("ERRLIST.TMP", kOldList);
+  const off_t full = static_cast<off_t>(listOf(lines).size());
   const std::set<std::string> before = namesIn(box.work());
 
   const pid_t child = startProgram(support::programPath("bkstart"), box.work(), box.variables());
-  ASSERT_GT(child, 0);
-  // Kill once the scan is well under way, neither at its start nor at its end.
+  if (child <= 0) return scan;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (unnamedFileSize(child) < static_cast<off_t>(full.size() / 10) &&
-         std::chrono::steady_clock::now() < giveUp) {
+  while (unnamedFileSize(child) < full / 10 && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   const off_t written = unnamedFileSize(child);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "bkstart ended before it was killed";
-  EXPECT_GE(written, static_cast<off_t>(full.size() / 10));
-  EXPECT_LT(written, static_cast<off_t>(full.size()));
+  scan.cutInTheMiddle = WIFSIGNALED(status) && written >= full / 10 && written < full;
+  scan.list = box.contents("ERRLIST.TMP").value_or("");
+  scan.stamp = box.contents("BATSTART").value_or("x");
+  for (const std::string& name : namesIn(box.work())) {
+    if (before.count(name) == 0 && name != "BATSTART") scan.namesAdded.insert(name);
+  }
+  return scan;
+}
 
-  EXPECT_EQ(box.contents("ERRLIST.TMP").value_or(""), old);
-  std::set<std::string> after = namesIn(box.work());
-  after.erase("BATSTART");
-  std::set<std::string> expected = before;
-  expected.erase("BATSTART");
-  EXPECT_EQ(after, expected) << "a file the kill left behind";
-  EXPECT_TRUE(isStampPrefix(box.contents("BATSTART").value_or("x")));
+TEST(KilledScanTest, AListCutByKillLeavesTheOldListAndNothingElse) {
+  // Kill once the scan is well under way, neither at its start nor at its end. A machine
+  // so loaded that the kill came too late gets a scan four times as long.
+  KilledScan scan = killScanOf(kLogLines);
+  for (int tries = 1; !scan.cutInTheMiddle && tries < 3; ++tries) {
+    scan = killScanOf(kLogLines << (2 * tries));
+  }
+  ASSERT_TRUE(scan.cutInTheMiddle) << "no scan was killed in its middle";
+  EXPECT_EQ(scan.list, kOldList);
+  EXPECT_TRUE(scan.namesAdded.empty()) << "left behind: " << *scan.namesAdded.begin();
+  EXPECT_TRUE(isStampPrefix(scan.stamp));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "tests/support/own_devices.h"
+
 namespace kestrel {
 namespace faults {
 namespace {
@@ -20,6 +22,8 @@ void bindSocket(const std::string& path) {
 
 }  // namespace
 
+bool isDevice(Special kind) { return kind == Special::kDevZero || kind == Special::kDevTty; }
+
 const char* nameOf(Special kind) {
   switch (kind) {
     case Special::kDirectory:
@@ -29,9 +33,9 @@ const char* nameOf(Special kind) {
     case Special::kSocket:
       return "a socket";
     case Special::kDevZero:
-      return "/dev/zero";
+      return "a node of /dev/zero's device";
     case Special::kDevTty:
-      return "/dev/tty";
+      return "a node of /dev/tty's device";
     case Special::kDangling:
       return "a dangling link";
     case Special::kLoop:
@@ -53,10 +57,10 @@ void makeSpecial(const Sandbox& box, const std::string& name, Special kind) {
       bindSocket(path);
       break;
     case Special::kDevZero:
-      symlink("/dev/zero", path.c_str());
+      support::makeOwnDevice(path, support::Device::kZero);
       break;
     case Special::kDevTty:
-      symlink("/dev/tty", path.c_str());
+      support::makeOwnDevice(path, support::Device::kTty);
       break;
     case Special::kDangling:
       symlink((box.sibling() + "/target").c_str(), path.c_str());

@@ -8,8 +8,12 @@
 namespace kestrel {
 namespace faults {
 
-// Things other than a file that can stand where a program expects one.
+// Things other than a file that can stand where a program expects one. The devices are
+// nodes of the sandbox's own with the numbers of /dev/zero and /dev/tty, which only
+// root may make: elsewhere the cases with them are left out.
 enum class Special { kDirectory, kFifo, kSocket, kDevZero, kDevTty, kDangling, kLoop };
+
+bool isDevice(Special kind);
 
 const char* nameOf(Special kind);
 

@@ -9,14 +9,17 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/own_devices.h"
+
 namespace kestrel {
 namespace faults {
 namespace {
 
 [[noreturn]] void become(const std::string& program, const std::string& directory,
-                         const support::Variables& variables, const std::string& terminal) {
+                         const support::Variables& variables, const std::string& terminal,
+                         int nothing) {
   setsid();
-  int streams = open(terminal.empty() ? "/dev/null" : terminal.c_str(), O_RDWR);
+  int streams = terminal.empty() ? nothing : open(terminal.c_str(), O_RDWR);
   if (!terminal.empty()) ioctl(streams, TIOCSCTTY, 0);  // the program's controlling terminal
   for (int fd = 0; fd <= 2; ++fd) dup2(streams, fd);
   if (chdir(directory.c_str()) != 0) _exit(126);
@@ -27,8 +30,10 @@ namespace {
 
 pid_t startProgram(const std::string& program, const std::string& directory,
                    const support::Variables& variables, const std::string& terminal) {
+  const int nothing = terminal.empty() ? support::openNothing() : -1;
   const pid_t child = fork();
-  if (child == 0) become(program, directory, variables, terminal);
+  if (child == 0) become(program, directory, variables, terminal, nothing);
+  if (nothing >= 0) close(nothing);
   return child;
 }
 

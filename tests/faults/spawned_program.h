@@ -11,9 +11,9 @@
 namespace kestrel {
 namespace faults {
 
-// A built program started in `directory` and left running: its standard streams are
-// `terminal` (a pty's far end) when given, else /dev/null, so the test may act on it
-// while it runs.
+// A built program started in `directory` and left running, so the test may act on it
+// while it runs: its standard streams are `terminal` (a pty's far end) when given, else
+// a null device of its own (support::openNothing).
 pid_t startProgram(const std::string& program, const std::string& directory,
                    const support::Variables& variables, const std::string& terminal = "");
 

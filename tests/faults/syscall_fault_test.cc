@@ -136,8 +136,11 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
     Sandbox box;
     p.prepare(box, *p.scenario);
     const Snapshot before = box.snapshot();
-    support::RunOutcome run = support::runCommand(
-        injectingCommand(point, support::programPath(p.program)), box.work(), box.variables(), 20);
+    const std::string trace = box.root() + ".strace";  // beside the sandbox, outside its snapshot
+    support::RunOutcome run =
+        support::runCommand(injectingCommand(point, support::programPath(p.program), trace),
+                            box.work(), box.variables(), 20);
+    unlink(trace.c_str());
     std::string fault = runFault(run);
     if (!fault.empty()) return {"", fault};
     return p.program == "bkstart" ? judgeBkstart(box, *p.scenario, before, point)

@@ -82,12 +82,13 @@ std::vector<InjectionPoint> injectionPoints(const std::vector<SyscallCall>& call
   return points;
 }
 
-std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program) {
+std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program,
+                                          const std::string& trace) {
   const std::string& name = point.call.name;
   return {"/usr/bin/strace",
           "-f",
           "-o",
-          "/dev/null",
+          trace,
           "-e",
           "trace=" + name,
           "-e",

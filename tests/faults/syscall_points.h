@@ -35,8 +35,9 @@ std::vector<std::string> errorsFitting(const std::string& syscall);
 
 std::vector<InjectionPoint> injectionPoints(const std::vector<SyscallCall>& calls);
 
-// The strace command line that makes exactly that call fail.
-std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program);
+// The strace command line that makes exactly that call fail, its transcript in `trace`.
+std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program,
+                                          const std::string& trace);
 
 }  // namespace faults
 }  // namespace kestrel

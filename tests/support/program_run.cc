@@ -4,21 +4,25 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/own_devices.h"
+
 namespace kestrel {
 namespace support {
 namespace {
 
-constexpr double kNoInterrupt = -1;
+enum class Interrupt { kNever, kInTheSleep };
 
 double now() {
   timespec t{};
@@ -67,11 +71,10 @@ bool isBuiltProgram(const std::string& path) {
 }
 
 [[noreturn]] void becomeProgram(const std::vector<std::string>& arguments,
-                                const std::string& directory, const Variables& variables, int out,
-                                int err) {
+                                const std::string& directory, const Variables& variables, int in,
+                                int out, int err) {
   setsid();  // no controlling terminal, whatever the test runner has
-  int input = open("/dev/null", O_RDONLY);
-  dup2(input, 0);
+  dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
   if (chdir(directory.c_str()) != 0) _exit(126);
@@ -80,23 +83,22 @@ bool isBuiltProgram(const std::string& path) {
 
 // Collects the child's output until it closes both pipes, sending SIGINT on the way
 // when asked to; kills it once the time limit is up.
-RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds,
-                        double interruptAfterSeconds, const std::vector<std::string>& earlier) {
+RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds, Interrupt interrupt,
+                        const std::vector<std::string>& earlier) {
   RunOutcome outcome;
   bool outOpen = true, errOpen = true;
-  const double started = now();
-  const double deadline = started + timeLimitSeconds;
-  bool interruptDue = interruptAfterSeconds != kNoInterrupt;
+  const double deadline = now() + timeLimitSeconds;
+  bool interruptDue = interrupt == Interrupt::kInTheSleep;
   while (outOpen || errOpen) {
-    double until = interruptDue ? started + interruptAfterSeconds : deadline;
-    int left = static_cast<int>((until - now()) * 1000);
-    pollfd fds[2] = {{outOpen ? out : -1, POLLIN, 0}, {errOpen ? err : -1, POLLIN, 0}};
-    int ready = left > 0 ? poll(fds, 2, left) : 0;
-    if (ready == 0 && interruptDue) {
+    if (interruptDue && sleepsInClockNanosleep(child)) {
       kill(child, SIGINT);
       interruptDue = false;
-      continue;
     }
+    int left = static_cast<int>((deadline - now()) * 1000);
+    if (interruptDue && left > 1) left = 1;  // looked at again in a millisecond
+    pollfd fds[2] = {{outOpen ? out : -1, POLLIN, 0}, {errOpen ? err : -1, POLLIN, 0}};
+    int ready = left > 0 ? poll(fds, 2, left) : 0;
+    if (ready == 0 && interruptDue && now() < deadline) continue;
     if (ready == 0) {
       outcome.timedOut = true;
       kill(child, SIGKILL);
@@ -116,19 +118,21 @@ RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds,
 }
 
 RunOutcome run(const std::vector<std::string>& arguments, const std::string& directory,
-               const Variables& variables, double timeLimitSeconds, double interruptAfterSeconds) {
+               const Variables& variables, double timeLimitSeconds, Interrupt interrupt) {
   int out[2], err[2], go[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || pipe2(go, O_CLOEXEC) != 0) {
     return RunOutcome{};
   }
+  const int nothing = openNothing();
   pid_t child = fork();
   if (child == 0) {
     close(go[1]);
     char started;
     while (read(go[0], &started, 1) < 0 && errno == EINTR) {
     }
-    becomeProgram(arguments, directory, variables, out[1], err[1]);
+    becomeProgram(arguments, directory, variables, nothing, out[1], err[1]);
   }
+  close(nothing);
   close(go[0]);
   close(out[1]);
   close(err[1]);
@@ -139,8 +143,7 @@ RunOutcome run(const std::vector<std::string>& arguments, const std::string& dir
   const char goOn = 1;
   [[maybe_unused]] const ssize_t sent = write(go[1], &goOn, 1);  // else the close will do
   close(go[1]);
-  RunOutcome outcome =
-      superviseRun(child, out[0], err[0], timeLimitSeconds, interruptAfterSeconds, earlier);
+  RunOutcome outcome = superviseRun(child, out[0], err[0], timeLimitSeconds, interrupt, earlier);
   close(out[0]);
   close(err[0]);
   // Only the programs' own end is judged: a shell such as dash ends through _exit.
@@ -169,17 +172,23 @@ void replaceProcess(const std::vector<std::string>& arguments, const Variables& 
 
 RunOutcome runProgram(const std::string& program, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds) {
-  return run({program}, directory, variables, timeLimitSeconds, kNoInterrupt);
+  return run({program}, directory, variables, timeLimitSeconds, Interrupt::kNever);
 }
 
 RunOutcome runCommand(const std::vector<std::string>& arguments, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds) {
-  return run(arguments, directory, variables, timeLimitSeconds, kNoInterrupt);
+  return run(arguments, directory, variables, timeLimitSeconds, Interrupt::kNever);
 }
 
 RunOutcome runInterruptedProgram(const std::string& program, const std::string& directory,
-                                 const Variables& variables, double interruptAfterSeconds) {
-  return run({program}, directory, variables, 10, interruptAfterSeconds);
+                                 const Variables& variables) {
+  return run({program}, directory, variables, 10, Interrupt::kInTheSleep);
+}
+
+bool sleepsInClockNanosleep(pid_t process) {
+  std::ifstream state("/proc/" + std::to_string(process) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(state >> number) && number == SYS_clock_nanosleep;
 }
 
 std::string programDirectory() { return KESTREL_BIN_DIR; }

@@ -1,6 +1,8 @@
 #ifndef KESTREL_TESTS_SUPPORT_PROGRAM_RUN_H_
 #define KESTREL_TESTS_SUPPORT_PROGRAM_RUN_H_
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -22,13 +24,18 @@ struct RunOutcome {
 };
 
 // Runs a built program of the project in `directory`, with exactly `variables` as its
-// environment, no standard input and no controlling terminal.
+// environment, an empty standard input (support::openNothing) and no controlling terminal.
 RunOutcome runProgram(const std::string& program, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds = 10);
 
-// The same, with SIGINT sent to the program once it has run for `interruptAfterSeconds`.
+// The same, with SIGINT sent to the program once it waits in the beep's sleep
+// (sleepsInClockNanosleep): the moment is the program's, whatever the machine's load.
 RunOutcome runInterruptedProgram(const std::string& program, const std::string& directory,
-                                 const Variables& variables, double interruptAfterSeconds);
+                                 const Variables& variables);
+
+// Whether `process`, a child of this one, is blocked in clock_nanosleep, as
+// /proc/PID/syscall says.
+bool sleepsInClockNanosleep(pid_t process);
 
 // The same for any command: arguments[0] is the program's path.
 RunOutcome runCommand(const std::vector<std::string>& arguments, const std::string& directory,

@@ -65,8 +65,3 @@ void writeExactly(uint16_t handle, const void* bytes, uint16_t count, TextView f
 
 }  // namespace tools
 }  // namespace kestrel
-
-int main() {
-  kestrel::platform::beginProgram("");
-  kestrel::tools::runTool();
-}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/own_devices.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {
@@ -138,28 +139,37 @@ TEST_F(ScreenImageFileTest, NeverReplacesWhatIsNoPlainFile) {
   const std::string fifo = directory_ / "fifo.img";
   const std::string link = directory_ / "link.img";
   const std::string target = directory_ / "target";
+  const std::string device = directory_ / "device.img";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   std::ofstream(target) << "kept";
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  ASSERT_EQ(symlink("/dev/null", (directory_ / "null.img").c_str()), 0);
-  for (const std::string name : {"fifo.img", "link.img", "null.img"}) {
+  ASSERT_NE(support::makeOwnDevice(device, support::Device::kNull), support::OwnDevice::kNone);
+  ASSERT_EQ(symlink(device.c_str(), (directory_ / "null.img").c_str()), 0);
+  for (const std::string name : {"fifo.img", "link.img", "null.img", "device.img"}) {
     EXPECT_FALSE(saveScreenImage(sampleImage(), directory_ / name)) << name;
     EXPECT_FALSE(
         std::filesystem::is_regular_file(std::filesystem::symlink_status(directory_ / name)))
         << name;
   }
-  EXPECT_FALSE(saveScreenImage(sampleImage(), "/dev/null"));
+  EXPECT_TRUE(std::filesystem::is_character_file(device));
   EXPECT_EQ(std::filesystem::file_size(target), 4u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_),
                           std::filesystem::directory_iterator()),
-            4);
+            5);
 }
 
 TEST_F(ScreenImageFileTest, ReportsWhatCannotBeDone) {
   EXPECT_FALSE(saveScreenImage(sampleImage(), directory_ / "missing" / "screen.img"));
   EXPECT_FALSE(loadScreenImage(directory_ / "absent.img"));
-  // Reading stops at the largest image, so an endless device ends too.
-  EXPECT_FALSE(loadScreenImage("/dev/zero"));
+}
+
+// Reading stops at the largest image, so an endless device ends too.
+TEST_F(ScreenImageFileTest, AnEndlessDeviceIsReadNoFurtherThanTheLargestImage) {
+  const std::string zeros = directory_ / "zero";
+  if (support::makeOwnDevice(zeros, support::Device::kZero) != support::OwnDevice::kNode) {
+    GTEST_SKIP() << "needs a zero device of its own, which only root may make";
+  }
+  EXPECT_FALSE(loadScreenImage(zeros));
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ class RealTmuxTest : public ::testing::Test {
   void startServerShowing(const std::string& shown) {
     const std::string file = directory_ + "/shown";
     std::ofstream(file) << shown;
-    ASSERT_TRUE(tmux({"-L", "kestrel", "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y",
+    const std::string noSettings = directory_ + "/tmux.conf";
+    std::ofstream(noSettings).close();
+    ASSERT_TRUE(tmux({"-L", "kestrel", "-f", noSettings, "new-session", "-d", "-x", "80", "-y",
                       "25", "cat", file, "-"}));
     started_ = true;
   }
