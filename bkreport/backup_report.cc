@@ -27,6 +27,15 @@ FileError measureElapsedTime(BackupReport& report) {
   return FileError::kNone;
 }
 
+// Named before anything of the list is known, so that a night without a verdict is
+// still the batch file's own (monitoring).
+void tellRunningBatchName() {
+  Result<Text> running = runningBatchName();
+  if (running.ok() && running.value.length() > 0) {
+    platform::reportRunningBatchName(running.value.view().data, running.value.length());
+  }
+}
+
 void tellNoVerdict(platform::NoVerdictReason reason, TextView text = TextView(),
                    FileError code = FileError::kNone) {
   platform::reportNoVerdict(reason, text.data, text.length, codeOf(code));
@@ -77,13 +86,15 @@ FileError checkNextLog(BackupReport& report, bool& listEnded) {
                           : platform::NoVerdictReason::kLogNotOpened,
                   path.view(), opened);
   }
+  if (opened == FileError::kFileNotFound) platform::reportLogMissing(path.view().data, path.length());
   RETURN_IF_FAILED(opened);
   ASSIGN_OR_RETURN(Real size, sizeOf(report.files, kLogFile));
   // Whatever a log holds, a byte in it is a message.
   if (size > 0) {
     ++report.logCount;
+    ASSIGN_OR_RETURN(uint16_t handle, hostHandleOf(report.files, kLogFile));
     platform::reportLogWithMessage(path.view().data, path.length(),
-                                   static_cast<uint32_t>(wholeInRange(size)));
+                                   static_cast<uint32_t>(wholeInRange(size)), handle);
   }
   return closeFile(report.files, kLogFile);
 }
@@ -156,6 +167,7 @@ void runBackupReport() {
   report.logCount = 0;
   platform::reportBegins();
   report.console = takeOverConsole(ProgramEnd{endOnBreak, &report});
+  tellRunningBatchName();
   while (report.step != ReportStep::kEnd) {
     ReportStep next = ReportStep::kEnd;
     FileError failure = perform(report, next);

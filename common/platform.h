@@ -173,14 +173,20 @@ void waitForTone(uint8_t ticks);
 // report still ends through endProgram, from wherever it ends: what was told by then is
 // the outcome, and a verdict not told was not reached.
 void reportBegins();
+// The batch file the run's shells read (the batch run, above), its name as the box would
+// show it; told at the start where the host knows one.
+void reportRunningBatchName(const char* name, uint16_t length);
 // The batch name as the box shows it: `length` bytes of code page 437.
 void reportBatchName(const char* name, uint16_t length);
 // The run's elapsed time as the report computed it; never told without a start time.
 void reportElapsedSeconds(int32_t seconds);
 // One entry of the list, before its log is looked for.
 void reportLogListed();
-// A listed log that holds a message: its path as listed (code page 437) and its size.
-void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes);
+// A listed log that holds a message: its path as listed (code page 437), its size as the
+// report took it, and the handle it is open on, where the host may learn more of it.
+void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes, uint16_t handle);
+// A listed log that is not there, and so counts as empty.
+void reportLogMissing(const char* path, uint16_t length);
 // The verdict is written: every listed log has been looked at.
 void reportVerdictReached();
 

@@ -368,6 +368,12 @@ Result<bool> writtenDuringRun(FileService& files, int16_t number) {
   return file->kind != FileKind::kDisk || platform::writtenDuringRun(file->handle);
 }
 
+Result<uint16_t> hostHandleOf(FileService& files, int16_t number) {
+  TextFile* file = findOpen(files, number);
+  if (file == nullptr || file->kind == FileKind::kNullDevice) return FileError::kBadFileNumber;
+  return file->handle;
+}
+
 FileError writeLine(FileService& files, int16_t number, TextView text) {
   ASSIGN_OR_RETURN(TextFile * file, findOutput(files, number));
   return writeLineOf(*file, text.data, text.length);

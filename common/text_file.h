@@ -58,6 +58,8 @@ Result<Real> sizeOf(FileService& files, int16_t number);
 Result<bool> isDiskFile(FileService& files, int16_t number);
 // Written since the run of the batch file began, where the host knows that run.
 Result<bool> writtenDuringRun(FileService& files, int16_t number);
+// The host's handle of an open file, for a host call that looks at the file itself.
+Result<uint16_t> hostHandleOf(FileService& files, int16_t number);
 
 FileError writeLine(FileService& files, int16_t number, TextView text);
 FileError writeNumber(FileService& files, int16_t number, Real value);

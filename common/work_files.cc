@@ -81,6 +81,15 @@ Result<Text> listedNameOf(TextView path) {
   return name;
 }
 
+Result<Text> runningBatchName() {
+  char running[kLongestFileName];
+  const uint16_t length = platform::runningBatchFileName(0, running, kLongestFileName);
+  if (length == 0) return Text();
+  ASSIGN_OR_RETURN(Text name, listedNameOf(TextView(running, length)));
+  upperCase(name);
+  return name;
+}
+
 Result<bool> namesRunningBatchFile(TextView listedName) {
   char running[kLongestFileName];
   uint8_t index = 0;

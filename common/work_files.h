@@ -36,6 +36,10 @@ constexpr int16_t kStampFile = 1;
 // gets it.
 Result<Text> listedNameOf(TextView path);
 
+// The batch file that the run's shells read, its listed name upper-cased as the box
+// shows a batch name; empty where the host knows none.
+Result<Text> runningBatchName();
+
 // Whether a list's first line names one of the batch files that the run's shells run,
 // whatever the case of its letters; true where the host knows none.
 Result<bool> namesRunningBatchFile(TextView listedName);

@@ -5,10 +5,12 @@ namespace platform {
 
 // DOS has nowhere to pass the outcome on: the box on the screen is the whole report.
 void reportBegins() {}
+void reportRunningBatchName(const char*, uint16_t) {}
 void reportBatchName(const char*, uint16_t) {}
 void reportElapsedSeconds(int32_t) {}
 void reportLogListed() {}
-void reportLogWithMessage(const char*, uint16_t, uint32_t) {}
+void reportLogWithMessage(const char*, uint16_t, uint32_t, uint16_t) {}
+void reportLogMissing(const char*, uint16_t) {}
 void reportVerdictReached() {}
 void reportNoVerdict(NoVerdictReason, const char*, uint16_t, uint16_t) {}
 void reportStartTimeRefused() {}

@@ -75,11 +75,24 @@ bool isZeroWidth(char32_t character) {
   return inRanges(character, kZeroWidth, sizeof kZeroWidth / sizeof kZeroWidth[0]);
 }
 
+void appendCells(char32_t character, std::vector<uint8_t>* cells) {
+  if (isZeroWidth(character)) return;
+  if (isWide(character)) {
+    cells->insert(cells->end(), 2, kUnknown);
+    return;
+  }
+  cells->push_back(unicodeToCp437(character).value_or(kUnknown));
+}
+
+}  // namespace
+
+namespace {
+
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-// Bytes of the well-formed sequence at the front of `text`, or 0: overlong forms and
-// surrogates are not well-formed.
-size_t decodeOne(std::string_view text, char32_t* character) {
+}  // namespace
+
+size_t decodeUtf8(std::string_view text, char32_t* character) {
   const uint8_t lead = static_cast<uint8_t>(text[0]);
   size_t length;
   char32_t value;
@@ -106,17 +119,6 @@ size_t decodeOne(std::string_view text, char32_t* character) {
   *character = value;
   return length;
 }
-
-void appendCells(char32_t character, std::vector<uint8_t>* cells) {
-  if (isZeroWidth(character)) return;
-  if (isWide(character)) {
-    cells->insert(cells->end(), 2, kUnknown);
-    return;
-  }
-  cells->push_back(unicodeToCp437(character).value_or(kUnknown));
-}
-
-}  // namespace
 
 char32_t cp437ToUnicode(uint8_t code) { return kUnicodeForCode[code]; }
 
@@ -157,7 +159,7 @@ std::vector<uint8_t> utf8ToCp437Cells(std::string_view text) {
   std::vector<uint8_t> cells;
   while (!text.empty()) {
     char32_t character;
-    size_t taken = decodeOne(text, &character);
+    size_t taken = decodeUtf8(text, &character);
     if (taken == 0) {
       cells.push_back(kUnknown);
       taken = 1;

@@ -24,6 +24,10 @@ std::string cp437ToUtf8(uint8_t code);
 // A character of the Basic Multilingual Plane in UTF-8.
 std::string utf8Of(char32_t character);
 
+// The bytes of the well-formed UTF-8 sequence at the front of `text` (not empty), its
+// character in `character`; 0 for none: overlong forms and surrogates are not well-formed.
+size_t decodeUtf8(std::string_view text, char32_t* character);
+
 // Each byte of `text` as the glyph the PC shows for it: no control byte comes out.
 std::string cp437TextToUtf8(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "platform/hosted/report_outcome.h"
 
+#include <utility>
+
 #include "common/platform.h"
 
 namespace kestrel {
@@ -15,6 +17,10 @@ void reportBegins() {
   keptReportOutcome().begun = true;
 }
 
+void reportRunningBatchName(const char* name, uint16_t length) {
+  keptReportOutcome().runningBatchName = std::string(name, length);
+}
+
 void reportBatchName(const char* name, uint16_t length) {
   keptReportOutcome().batchName = std::string(name, length);
 }
@@ -23,12 +29,16 @@ void reportElapsedSeconds(int32_t seconds) { keptReportOutcome().elapsedSeconds 
 
 void reportLogListed() { ++keptReportOutcome().logsListed; }
 
-void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes) {
+void keepLogWithMessage(FailingLog log) {
   ReportOutcome& outcome = keptReportOutcome();
   ++outcome.logsWithMessage;
-  if (outcome.failingLogs.size() < kFailingLogsNamed) {
-    outcome.failingLogs.push_back(FailingLog{std::string(path, length), bytes});
-  }
+  if (outcome.failingLogs.size() < kFailingLogsNamed) outcome.failingLogs.push_back(std::move(log));
+}
+
+void keepMissingLog(FailingLog log) {
+  ReportOutcome& outcome = keptReportOutcome();
+  ++outcome.logsMissing;
+  if (outcome.missingLogs.size() < kFailingLogsNamed) outcome.missingLogs.push_back(std::move(log));
 }
 
 void reportVerdictReached() { keptReportOutcome().verdictReached = true; }

@@ -19,8 +19,9 @@ namespace platform {
 constexpr size_t kFailingLogsNamed = 100;
 
 struct FailingLog {
-  std::string path;  // code page 437, as listed
-  uint32_t bytes;
+  std::string path;      // code page 437, as listed
+  std::string hostPath;  // UTF-8: the file the host opened, where that says more
+  uint64_t bytes;        // the host's own count, beyond the 2 GiB the report can say
 };
 
 // Why no verdict was reached, as the report told it.
@@ -31,12 +32,15 @@ struct NoVerdict {
 };
 
 struct ReportOutcome {
-  bool begun = false;                    // false for any program but the report
-  std::optional<std::string> batchName;  // code page 437, as the box shows it
+  bool begun = false;                           // false for any program but the report
+  std::optional<std::string> runningBatchName;  // code page 437, as the box would show it
+  std::optional<std::string> batchName;         // code page 437, as the box shows it
   std::optional<int32_t> elapsedSeconds;
   uint32_t logsListed = 0;
   uint32_t logsWithMessage = 0;
   std::vector<FailingLog> failingLogs;  // the first kFailingLogsNamed
+  uint32_t logsMissing = 0;
+  std::vector<FailingLog> missingLogs;  // the first kFailingLogsNamed, of no size
   bool verdictReached = false;
   std::optional<NoVerdict> noVerdict;  // the first reason told
   bool startTimeRefused = false;
@@ -45,6 +49,11 @@ struct ReportOutcome {
 // As told so far.
 const ReportOutcome& reportOutcome();
 ReportOutcome& keptReportOutcome();
+
+// What each host tells of a listed log holding a message, or not there, once it has
+// looked the log up on its own side (its reportLogWithMessage and reportLogMissing).
+void keepLogWithMessage(FailingLog log);
+void keepMissingLog(FailingLog log);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -1,3 +1,4 @@
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <time.h>
@@ -26,8 +27,11 @@ void beginProgram(const char* purpose) {
 void endProgram() {
   const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
-  exit(passOnReportOutcome(reportOutcome(), ProgramEndContext{currentVariables(), plainRows,
-                                                              STDOUT_FILENO, time(nullptr)}));
+  char folder[PATH_MAX];
+  const std::string here = getcwd(folder, sizeof folder) != nullptr ? folder : "";
+  exit(passOnReportOutcome(reportOutcome(),
+                           ProgramEndContext{currentVariables(), plainRows, STDOUT_FILENO,
+                                             time(nullptr), here, STDERR_FILENO}));
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hosted/outcome/metrics_text.h"
 #include "tests/e2e/node_exporter.h"
 #include "tests/e2e/work_directory.h"
 #include "tests/support/program_run.h"
@@ -71,11 +73,11 @@ class MonitoringTest : public WorkDirectoryTest {
     for (const auto& [name, value] : extra) variables[name] = value;
     return variables;
   }
-  RunOutcome report(const Variables& extra = {}) const {
+  RunOutcome report(const Variables& extra = {}, bool quiet = true) const {
     RunOutcome outcome =
         support::runProgram(programPath("bkreport"), directory_, unattended(extra));
     EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
-    EXPECT_EQ(outcome.errors, "");
+    if (quiet) EXPECT_EQ(outcome.errors, "");
     return outcome;
   }
   std::string metricsFile(const std::string& name) const {
@@ -83,6 +85,15 @@ class MonitoringTest : public WorkDirectoryTest {
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
+  }
+  // The file and the labels of the batch `batch` (as the box shows it) in the work
+  // directory.
+  std::string metricsFileOf(const std::string& batch) const {
+    return platform::metricsFileName({batch, directory_});
+  }
+  std::string labelsOf(const std::string& batch) const {
+    return "{batch=\"" + platform::escapedLabelValue(batch) + "\",folder=\"" +
+           platform::escapedLabelValue(directory_) + "\"}";
   }
   std::set<std::string> metricsEntries() const {
     std::set<std::string> names;
@@ -145,8 +156,8 @@ TEST_F(MonitoringTest, ThePlainRowsAreFollowedByTheLogsThatHoldAMessage) {
   put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\nFULL.DLG\r\nd2.dlg\r\nFULL.DLG\r\n");
   const std::string output = report().output;
   EXPECT_NE(output.find("3 error log files contain messages."), std::string::npos) << output;
-  const std::string tail =
-      lineEnded({"FULL.DLG: 17 bytes", "d2.dlg: 1 byte", "FULL.DLG: 17 bytes"});
+  const std::string full = "FULL.DLG (" + path("FULL.DLG") + "): 17 bytes";
+  const std::string tail = lineEnded({full, "d2.dlg (" + path("D2.DLG") + "): 1 byte", full});
   ASSERT_GE(output.size(), tail.size());
   EXPECT_EQ(output.substr(output.size() - tail.size()), tail) << output;
   EXPECT_NE(output.find("╝\n" + tail), std::string::npos) << "right under the box: " << output;
@@ -160,61 +171,60 @@ TEST_F(MonitoringTest, TheMetricsFileOfARun) {
   const mode_t previous = umask(077);  // the collector must read it all the same
   report({{"KESTREL_METRICS_DIR", metrics_}});
   umask(previous);
-  const std::string label = "{batch=\"NIGHTLY.BAT\"}";
-  EXPECT_EQ(metricsFile("kestrel_nightly.prom"),
-            lineEnded({
-                "# HELP kestrel_report_timestamp_seconds When bkreport last ran, in Unix time.",
-                "# TYPE kestrel_report_timestamp_seconds gauge",
-                "kestrel_report_timestamp_seconds" + label + " " + kThatMoment,
-                "# HELP kestrel_verdict_reached 1 when bkreport reached its verdict on the error "
-                "logs, 0 when it ended before it.",
-                "# TYPE kestrel_verdict_reached gauge",
-                "kestrel_verdict_reached" + label + " 1",
-                "# HELP kestrel_error_logs_listed Error logs the list names, as far as bkreport "
-                "read it.",
-                "# TYPE kestrel_error_logs_listed gauge",
-                "kestrel_error_logs_listed" + label + " 3",
-                "# HELP kestrel_error_logs_with_message Listed error logs that hold a message.",
-                "# TYPE kestrel_error_logs_with_message gauge",
-                "kestrel_error_logs_with_message" + label + " 1",
-                "# HELP kestrel_backup_duration_seconds The backup run's elapsed time, from "
-                "bkstart to bkreport, as the report computed it.",
-                "# TYPE kestrel_backup_duration_seconds gauge",
-                "kestrel_backup_duration_seconds" + label + " 754",
-            }));
+  const std::string file = metricsFileOf("NIGHTLY.BAT");
+  const std::map<std::string, double> samples = samplesOf(metricsFile(file));
+  const std::string labels = labelsOf("NIGHTLY.BAT");
+  const std::string reason = labels.substr(0, labels.size() - 1) + ",reason=";
+  const std::map<std::string, double> expected = {
+      {"kestrel_report_timestamp_seconds" + labels, std::stod(kThatMoment)},
+      {"kestrel_verdict_reached" + labels, 1},
+      {"kestrel_error_logs_listed" + labels, 3},
+      {"kestrel_error_logs_with_message" + labels, 1},
+      {"kestrel_error_logs_missing" + labels, 1},
+      {"kestrel_backup_duration_seconds" + labels, 754},
+      {"kestrel_no_verdict_reason" + reason + "\"no_list\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"list_not_this_runs\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"list_of_another_batch\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"log_not_opened\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"name_too_long\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"ended_early\"}", 0},
+  };
+  EXPECT_EQ(samples, expected);
   struct stat status {};
-  ASSERT_EQ(stat((metrics_ + "/kestrel_nightly.prom").c_str(), &status), 0);
+  ASSERT_EQ(stat((metrics_ + "/" + file).c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0644u);
-  EXPECT_EQ(metricsEntries(), std::set<std::string>{"kestrel_nightly.prom"});
+  EXPECT_EQ(metricsEntries(), std::set<std::string>{file});
 }
 
 TEST_F(MonitoringTest, EveryWayOfEndingWritesWhatTheReportFound) {
   const struct {
     const char* name;
     bool startTime;
-    const char* list;  // nullptr: none
-    const char* file;
-    std::vector<std::string> samples;
+    const char* list;   // nullptr: none
+    const char* batch;  // as the box shows it: the file's and the labels'
+    std::vector<std::pair<std::string, double>> samples;
   } cases[] = {
       {"no start time",
        false,
        "weekly.bat\r\nEMPTY.CLG\r\n",
-       "kestrel_weekly.prom",
-       {"kestrel_verdict_reached{batch=\"WEEKLY.BAT\"} 1",
-        "kestrel_error_logs_listed{batch=\"WEEKLY.BAT\"} 1"}},
-      {"no list",
+       "WEEKLY.BAT",
+       {{"kestrel_verdict_reached", 1}, {"kestrel_error_logs_listed", 1}}},
+      {"no list, bkreport started by hand",
        true,
        nullptr,
-       "kestrel_unknown.prom",
-       {"kestrel_verdict_reached{batch=\"\"} 0", "kestrel_error_logs_listed{batch=\"\"} 0",
-        "kestrel_backup_duration_seconds{batch=\"\"} 754"}},
+       "",
+       {{"kestrel_verdict_reached", 0},
+        {"kestrel_error_logs_listed", 0},
+        {"kestrel_backup_duration_seconds", 754},
+        {"kestrel_no_verdict_reason/no_list", 1}}},
       {"ended during the scan",
        true,
        "d:\\jobs.d\\r\x82sum\x82.bat\r\nFULL.DLG\r\n\r\nEMPTY.CLG\r\n",
-       "kestrel_d__jobs.prom",
-       {"kestrel_verdict_reached{batch=\"D:\\\\JOBS.D\\\\R\xC3\x89SUM\xC3\x89.BAT\"} 0",
-        "kestrel_error_logs_listed{batch=\"D:\\\\JOBS.D\\\\R\xC3\x89SUM\xC3\x89.BAT\"} 2",
-        "kestrel_error_logs_with_message{batch=\"D:\\\\JOBS.D\\\\R\xC3\x89SUM\xC3\x89.BAT\"} 1"}},
+       "D:\\JOBS.D\\R\xC3\x89SUM\xC3\x89.BAT",
+       {{"kestrel_verdict_reached", 0},
+        {"kestrel_error_logs_listed", 2},
+        {"kestrel_error_logs_with_message", 1},
+        {"kestrel_no_verdict_reason/log_not_opened", 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,37 +233,111 @@ TEST_F(MonitoringTest, EveryWayOfEndingWritesWhatTheReportFound) {
     if (c.startTime) put("BATSTART", " 36000 \r\n");
     if (c.list != nullptr) put("ERRLIST.TMP", c.list);
     report({{"KESTREL_METRICS_DIR", metrics_}});
-    const std::string written = metricsFile(c.file);
-    for (const std::string& sample : c.samples) {
-      EXPECT_NE(written.find(sample + "\n"), std::string::npos) << sample << "\nin:\n" << written;
+    const std::string written = metricsFile(metricsFileOf(c.batch));
+    const std::map<std::string, double> samples = samplesOf(written);
+    std::string labels = labelsOf(c.batch);
+    labels.pop_back();
+    for (const auto& [series, value] : c.samples) {
+      const size_t reason = series.find('/');
+      const std::string name = reason == std::string::npos
+                                   ? series + labels + "}"
+                                   : series.substr(0, reason) + labels + ",reason=\"" +
+                                         series.substr(reason + 1) + "\"}";
+      ASSERT_EQ(samples.count(name), 1u) << name << "\nin:\n" << written;
+      EXPECT_EQ(samples.at(name), value) << name;
     }
     EXPECT_EQ(written.find("kestrel_backup_duration_seconds") != std::string::npos, c.startTime)
         << written;
   }
 }
 
-TEST_F(MonitoringTest, MetricsThatCannotBeWrittenChangeNothingOfTheReport) {
+// A night on which the list is not this run's still writes the batch file's own file, so
+// the next good night clears what it said.
+TEST_F(MonitoringTest, ANightWithoutAListReplacesTheBatchFilesOwnFile) {
+  put("nightly.bat", "bkstart\n: backup /b=\"EMPTY.CLG\"\nbkreport\n");
+  const Variables variables =
+      unattended({{"KESTREL_METRICS_DIR", metrics_}, {"KESTREL_EXIT_STATUS", "1"}});
+  const std::string file = metricsFileOf("NIGHTLY.BAT");
+  const std::string labels = labelsOf("NIGHTLY.BAT");
+  const std::string notThisRuns = "kestrel_no_verdict_reason" +
+                                  labels.substr(0, labels.size() - 1) +
+                                  ",reason=\"list_not_this_runs\"}";
+  const struct {
+    const char* night;
+    mode_t listMode;  // last night's list left read-only: bkstart cannot replace it
+    int status;
+  } nights[] = {{"good", 0644, 0}, {"no list of this run's", 0444, 2}, {"good again", 0644, 0}};
+  for (const auto& n : nights) {
+    SCOPED_TRACE(n.night);
+    if (contents("ERRLIST.TMP")) {
+      const timeval lastNight[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
+      ASSERT_EQ(utimes(path("ERRLIST.TMP").c_str(), lastNight), 0);
+      ASSERT_EQ(chmod(path("ERRLIST.TMP").c_str(), n.listMode), 0);
+    }
+    const RunOutcome outcome =
+        support::runCommand({"/bin/sh", "nightly.bat"}, directory_, variables, 20);
+    EXPECT_EQ(outcome.exitStatus, n.status) << outcome.output << outcome.errors;
+    EXPECT_EQ(metricsEntries(), std::set<std::string>{file});
+    std::map<std::string, double> samples = samplesOf(metricsFile(file));
+    EXPECT_EQ(samples["kestrel_verdict_reached" + labels], n.status == 0 ? 1 : 0);
+    EXPECT_EQ(samples[notThisRuns], n.status == 0 ? 0 : 1);
+  }
+}
+
+TEST_F(MonitoringTest, MetricsThatCannotBeWrittenAreToldOfAndChangeNothingOfTheReport) {
   put("ERRLIST.TMP", "nightly.BAT\r\nFULL.DLG\r\n");
   put("not_a_directory", "");
   const RunOutcome without = report({{"KESTREL_EXIT_STATUS", "1"}});
-  for (const std::string& directory : {path("missing"), path("not_a_directory")}) {
+  const struct {
+    std::string directory;
+    const char* why;
+  } cases[] = {
+      {path("missing"), "No such file or directory"},
+      {path("not_a_directory"), "Not a directory"},
+  };
+  for (const auto& c : cases) {
     const RunOutcome with =
-        report({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", directory}});
-    EXPECT_EQ(with.exitStatus, without.exitStatus) << directory;
-    EXPECT_EQ(with.output, without.output) << directory;
+        report({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", c.directory}}, false);
+    EXPECT_EQ(with.exitStatus, without.exitStatus) << c.directory;
+    EXPECT_EQ(with.output, without.output) << c.directory;
+    EXPECT_EQ(with.errors, "bkreport: the metrics file " + c.directory + "/" +
+                               metricsFileOf("NIGHTLY.BAT") + " was not written: " + c.why + "\n");
   }
   EXPECT_EQ(contents("not_a_directory"), "");
 }
 
-TEST_F(MonitoringTest, PromtoolAcceptsTheMetricsFile) {
+// Batch files and folders whose names a rule of readable names alone would have made
+// alike: each gets a file of its own, all written, each accepted by promtool.
+TEST_F(MonitoringTest, EveryBatchAndFolderHasAFileOfItsOwnThatPromtoolAccepts) {
   if (!installed(kPromtool))
     GTEST_SKIP() << kPromtool << " is not installed (Debian package prometheus)";
-  put("ERRLIST.TMP", "say \"hi\".bat\r\nFULL.DLG\r\n");
-  report({{"KESTREL_METRICS_DIR", metrics_}});
-  std::filesystem::remove(path("ERRLIST.TMP"));
-  report({{"KESTREL_METRICS_DIR", metrics_}});
-  ASSERT_EQ(metricsEntries(),
-            (std::set<std::string>{"kestrel_say__hi_.prom", "kestrel_unknown.prom"}));
+  const std::string longStem(240, 'n');
+  const struct {
+    std::string folder;
+    std::string list;
+  } runs[] = {
+      {"a", "db-main.bat\r\nFULL.DLG\r\n"},
+      {"a", "db_main.bat\r\nFULL.DLG\r\n"},
+      {"a", "nightly.bat\r\n"},
+      {"b", "nightly.bat\r\n"},
+      {"a", "r\x82sum\x82.bat\r\n"},  // two stems of one length, not ASCII
+      {"a", "r\x8Asum\x8A.bat\r\n"},
+      {"a", longStem + ".bat\r\n"},
+      {"a", "say \"hi\".bat\r\n"},
+      {"b", ""},  // no list
+  };
+  for (const auto& run : runs) {
+    const std::string folder = path(run.folder);
+    std::filesystem::create_directory(folder);
+    std::filesystem::remove(folder + "/ERRLIST.TMP");
+    if (!run.list.empty()) std::ofstream(folder + "/ERRLIST.TMP", std::ios::binary) << run.list;
+    std::filesystem::copy_file(path("FULL.DLG"), folder + "/FULL.DLG",
+                               std::filesystem::copy_options::overwrite_existing);
+    const RunOutcome outcome = support::runProgram(programPath("bkreport"), folder,
+                                                   unattended({{"KESTREL_METRICS_DIR", metrics_}}));
+    EXPECT_EQ(outcome.errors, "") << run.list;
+  }
+  EXPECT_EQ(metricsEntries().size(), std::size(runs));
   for (const std::string& name : metricsEntries()) {
     const RunOutcome check = support::runCommand(
         {"/bin/sh", "-c",
@@ -289,7 +373,9 @@ TEST_F(MonitoringTest, ChronicPrintsTheReportWhenALogHoldsAMessage) {
       EXPECT_NE(outcome.output.find("*WARNING*  1 error log file contains a message."),
                 std::string::npos)
           << outcome.output;
-      EXPECT_NE(outcome.output.find("FULL.DLG: 17 bytes\n"), std::string::npos) << outcome.output;
+      EXPECT_NE(outcome.output.find("FULL.DLG (" + path("FULL.DLG") + "): 17 bytes\n"),
+                std::string::npos)
+          << outcome.output;
     } else {
       EXPECT_EQ(outcome.output + outcome.errors, "");
     }
@@ -344,11 +430,11 @@ TEST_F(MonitoringTest, AReaderThatWentAwayCostsTheRowsAndNothingElse) {
   EXPECT_FALSE(WIFSIGNALED(status)) << "killed by SIG" << sigabbrev_np(WTERMSIG(status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a log holds a message";
   EXPECT_EQ(errors, "");
-  const std::string written = metricsFile("kestrel_nightly.prom");
+  const std::string written = metricsFile(metricsFileOf("NIGHTLY.BAT"));
   ASSERT_NE(written, "") << "no metrics file";
-  for (const char* sample : {"kestrel_verdict_reached{batch=\"NIGHTLY.BAT\"} 1\n",
-                             "kestrel_error_logs_with_message{batch=\"NIGHTLY.BAT\"} 1\n"}) {
-    EXPECT_NE(written.find(sample), std::string::npos) << sample << "in:\n" << written;
+  for (const std::string series : {"kestrel_verdict_reached", "kestrel_error_logs_with_message"}) {
+    EXPECT_EQ(samplesOf(written)[series + labelsOf("NIGHTLY.BAT")], 1) << series << " in:\n"
+                                                                       << written;
   }
 }
 
@@ -378,13 +464,13 @@ TEST_F(MonitoringTest, AReaderThatWentAwayCostsTheRowsAndNothingElse) {
 TEST_F(MonitoringTest, AReaderNeverSeesAHalfWrittenFile) {
   constexpr int kRuns = 150;
   put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\n");  // no beep to wait for
-  const std::string file = metrics_ + "/kestrel_nightly.prom";
+  const std::string file = metrics_ + "/" + metricsFileOf("NIGHTLY.BAT");
   // Two start stamps, so each run replaces the file with other contents.
   std::set<std::string> wholeFiles;
   for (const char* stamp : {" 36000 \r\n", " 36600 \r\n"}) {
     put("BATSTART", stamp);
     report({{"KESTREL_METRICS_DIR", metrics_}});
-    wholeFiles.insert(metricsFile("kestrel_nightly.prom"));
+    wholeFiles.insert(metricsFile(metricsFileOf("NIGHTLY.BAT")));
   }
   ASSERT_EQ(wholeFiles.size(), 2u);
 
@@ -406,7 +492,8 @@ TEST_F(MonitoringTest, AReaderNeverSeesAHalfWrittenFile) {
   ASSERT_EQ(waitpid(reader, &status, 0), reader);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << contents("bad_read").value_or("");
   EXPECT_GT(std::stol(contents("bad_read").value_or("0")), kRuns) << "the reader kept pace";
-  EXPECT_EQ(metricsEntries(), std::set<std::string>{"kestrel_nightly.prom"}) << "nothing left over";
+  EXPECT_EQ(metricsEntries(), std::set<std::string>{metricsFileOf("NIGHTLY.BAT")})
+      << "nothing left over";
 }
 
 TEST_F(MonitoringTest, NodeExporterServesTheSeries) {
@@ -421,17 +508,19 @@ TEST_F(MonitoringTest, NodeExporterServesTheSeries) {
   const std::optional<std::string> served = exporter.scrape();
   ASSERT_TRUE(served.has_value()) << "no answer from the node exporter";
   const std::map<std::string, double> samples = samplesOf(*served);
+  const std::string nightly = labelsOf("NIGHTLY.BAT");
+  const std::string unknown = labelsOf("");
   const struct {
-    const char* series;
+    std::string series;
     double value;
   } expected[] = {
-      {"kestrel_report_timestamp_seconds{batch=\"NIGHTLY.BAT\"}", 1797934354},
-      {"kestrel_verdict_reached{batch=\"NIGHTLY.BAT\"}", 1},
-      {"kestrel_error_logs_listed{batch=\"NIGHTLY.BAT\"}", 2},
-      {"kestrel_error_logs_with_message{batch=\"NIGHTLY.BAT\"}", 1},
-      {"kestrel_backup_duration_seconds{batch=\"NIGHTLY.BAT\"}", 754},
-      {"kestrel_verdict_reached{batch=\"\"}", 0},
-      {"kestrel_error_logs_listed{batch=\"\"}", 0},
+      {"kestrel_report_timestamp_seconds" + nightly, 1797934354},
+      {"kestrel_verdict_reached" + nightly, 1},
+      {"kestrel_error_logs_listed" + nightly, 2},
+      {"kestrel_error_logs_with_message" + nightly, 1},
+      {"kestrel_backup_duration_seconds" + nightly, 754},
+      {"kestrel_verdict_reached" + unknown, 0},
+      {"kestrel_error_logs_listed" + unknown, 0},
       {"node_textfile_scrape_error", 0},
   };
   for (const auto& e : expected) {

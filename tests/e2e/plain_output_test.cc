@@ -118,7 +118,8 @@ class PlainOutputTest : public ::testing::Test {
 
 // The transcript's rows: the box, first to last, trailing blanks left off, then the
 // log that holds a message.
-void expectTheReportsRows(const std::string& text, const std::string& lineEnd) {
+void expectTheReportsRows(const std::string& text, const std::string& lineEnd,
+                          const std::string& folder) {
   std::vector<std::string> rows;
   for (size_t at = 0; at < text.size();) {
     const size_t end = text.find(lineEnd, at);
@@ -133,7 +134,7 @@ void expectTheReportsRows(const std::string& text, const std::string& lineEnd) {
   EXPECT_EQ(rows[2].rfind("║    Error files are of the form: NIGHTLY.?LG where ? is", 0), 0u)
       << rows[2];
   EXPECT_NE(rows[3].find("═Total backup time: "), std::string::npos) << rows[3];
-  EXPECT_EQ(rows[4], "NIGHTLY.CLG: 18 bytes");
+  EXPECT_EQ(rows[4], "NIGHTLY.CLG (" + folder + "/NIGHTLY.CLG): 18 bytes");
 }
 
 TEST_F(PlainOutputTest, ADumbTerminalGetsTheReportWithoutAnEscapeByte) {
@@ -144,7 +145,7 @@ TEST_F(PlainOutputTest, ADumbTerminalGetsTheReportWithoutAnEscapeByte) {
     EXPECT_EQ(run.shown.find('\x1b'), std::string::npos) << run.shown;
     EXPECT_EQ(run.shown.find('\a'), std::string::npos) << "a bell";
     // The terminal's line discipline ends each line with CR LF.
-    expectTheReportsRows(run.shown, "\r\n");
+    expectTheReportsRows(run.shown, "\r\n", directory_);
   }
 }
 
@@ -154,7 +155,7 @@ TEST_F(PlainOutputTest, OutputToAFileGetsTheReportAndTheTerminalNothing) {
       runOnTerminal({programPath("bkreport")}, directory_, variables("xterm-256color"), file);
   ASSERT_TRUE(run.exited);
   EXPECT_EQ(run.shown, "");
-  expectTheReportsRows(contents("report.txt"), "\n");
+  expectTheReportsRows(contents("report.txt"), "\n", directory_);
 }
 
 // The beep's wait lets a heard tone end before the program goes on; where none is heard

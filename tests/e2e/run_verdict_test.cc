@@ -112,7 +112,9 @@ void expectVerdict(const RunOutcome& outcome, const Verdict& expected, const std
   if (expected.warning) {
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_NE(outcome.output.find(kWarning), std::string::npos);
-    EXPECT_NE(outcome.output.find("TAPE.LOG: 11 bytes"), std::string::npos);
+    const size_t line = outcome.output.rfind("TAPE.LOG");
+    EXPECT_NE(line, std::string::npos);
+    EXPECT_NE(outcome.output.find(": 11 bytes\n", line), std::string::npos);
   } else {
     EXPECT_EQ(outcome.exitStatus, 2);
     EXPECT_NE(outcome.output.find("No verdict: " + expected.reason), std::string::npos);

@@ -1,44 +1,97 @@
 #include "platform/hosted/outcome/metrics_text.h"
 
+#include <stdio.h>
+
 #include "platform/hosted/cp437.h"
 
 namespace kestrel {
 namespace platform {
 namespace {
 
-bool keptInStem(char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '_';
-}
+constexpr size_t kLongestStem = 64;
+
+constexpr NoVerdictReason kReasons[] = {
+    NoVerdictReason::kNoList,
+    NoVerdictReason::kListNotThisRuns,
+    NoVerdictReason::kListOfAnotherBatch,
+    NoVerdictReason::kLogNotOpened,
+    NoVerdictReason::kNameTooLong,
+};
+
+bool keptInStem(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'); }
 
 char lowerCase(char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
 }
 
-void addGauge(std::string& text, const char* name, const char* help, const std::string& label,
-              const std::string& value) {
+// FNV-1a: 64 bits are plenty for the reports of one machine.
+uint64_t hashOf(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string stemOf(std::string_view batch) {
+  std::string stem;
+  for (const char byte : batch.substr(0, batch.find('.'))) {
+    if (stem.size() == kLongestStem) break;
+    const char lower = lowerCase(byte);
+    stem += keptInStem(lower) ? lower : '_';
+  }
+  return stem.empty() ? "unknown" : stem;
+}
+
+void addGauge(std::string& text, const char* name, const char* help) {
   text += std::string("# HELP ") + name + " " + help + "\n";
   text += std::string("# TYPE ") + name + " gauge\n";
-  text += std::string(name) + "{batch=\"" + label + "\"} " + value + "\n";
+}
+
+void addSample(std::string& text, const char* name, const std::string& labels,
+               const std::string& value) {
+  text += std::string(name) + "{" + labels + "} " + value + "\n";
+}
+
+void addSeries(std::string& text, const char* name, const char* help, const std::string& labels,
+               const std::string& value) {
+  addGauge(text, name, help);
+  addSample(text, name, labels, value);
+}
+
+std::string_view reasonHeld(const ReportOutcome& outcome) {
+  if (outcome.verdictReached) return "";
+  return outcome.noVerdict ? reasonName(outcome.noVerdict->reason) : kEndedEarly;
 }
 
 }  // namespace
 
-std::string metricsFileName(const ReportOutcome& outcome) {
-  std::string stem;
-  if (outcome.batchName) {
-    for (const char byte : outcome.batchName->substr(0, outcome.batchName->find('.'))) {
-      const char lower = lowerCase(byte);
-      stem += keptInStem(lower) ? lower : '_';
-    }
-  }
-  if (stem.empty()) stem = "unknown";
-  return "kestrel_" + stem + ".prom";
+MetricsIdentity metricsIdentityOf(const ReportOutcome& outcome, std::string_view folder) {
+  const std::string batch =
+      outcome.batchName ? *outcome.batchName : outcome.runningBatchName.value_or("");
+  return MetricsIdentity{cp437TextToUtf8(batch), std::string(folder)};
+}
+
+std::string metricsFileName(const MetricsIdentity& identity) {
+  char hash[17];
+  snprintf(hash, sizeof hash, "%016llx",
+           static_cast<unsigned long long>(
+               hashOf(identity.folder + std::string(1, '\0') + identity.batch)));
+  return "kestrel_" + stemOf(identity.batch) + "_" + hash + ".prom";
 }
 
 std::string escapedLabelValue(std::string_view text) {
   std::string escaped;
-  for (const char character : text) {
-    switch (character) {
+  while (!text.empty()) {
+    char32_t character;
+    const size_t length = decodeUtf8(text, &character);
+    if (length == 0) {
+      escaped += "\xEF\xBF\xBD";
+      text.remove_prefix(1);
+      continue;
+    }
+    switch (text[0]) {
       case '\\':
         escaped += "\\\\";
         break;
@@ -49,29 +102,62 @@ std::string escapedLabelValue(std::string_view text) {
         escaped += "\\n";
         break;
       default:
-        escaped += character;
+        escaped += text.substr(0, length);
     }
+    text.remove_prefix(length);
   }
   return escaped;
 }
 
-std::string metricsText(const ReportOutcome& outcome, int64_t unixSeconds) {
-  const std::string label = escapedLabelValue(cp437TextToUtf8(outcome.batchName.value_or("")));
+std::string_view reasonName(NoVerdictReason reason) {
+  switch (reason) {
+    case NoVerdictReason::kNoList:
+      return "no_list";
+    case NoVerdictReason::kListNotThisRuns:
+      return "list_not_this_runs";
+    case NoVerdictReason::kListOfAnotherBatch:
+      return "list_of_another_batch";
+    case NoVerdictReason::kLogNotOpened:
+      return "log_not_opened";
+    case NoVerdictReason::kNameTooLong:
+      return "name_too_long";
+  }
+  return kEndedEarly;
+}
+
+std::string metricsText(const ReportOutcome& outcome, const MetricsIdentity& identity,
+                        int64_t unixSeconds) {
+  const std::string labels = "batch=\"" + escapedLabelValue(identity.batch) + "\",folder=\"" +
+                             escapedLabelValue(identity.folder) + "\"";
   std::string text;
-  addGauge(text, "kestrel_report_timestamp_seconds", "When bkreport last ran, in Unix time.", label,
-           std::to_string(unixSeconds));
-  addGauge(text, "kestrel_verdict_reached",
-           "1 when bkreport reached its verdict on the error logs, 0 when it ended before it.",
-           label, outcome.verdictReached ? "1" : "0");
-  addGauge(text, "kestrel_error_logs_listed",
-           "Error logs the list names, as far as bkreport read it.", label,
-           std::to_string(outcome.logsListed));
-  addGauge(text, "kestrel_error_logs_with_message", "Listed error logs that hold a message.", label,
-           std::to_string(outcome.logsWithMessage));
+  addSeries(text, "kestrel_report_timestamp_seconds", "When bkreport last ran, in Unix time.",
+            labels, std::to_string(unixSeconds));
+  addSeries(text, "kestrel_verdict_reached",
+            "1 when bkreport reached its verdict on the error logs, 0 when it ended before it.",
+            labels, outcome.verdictReached ? "1" : "0");
+  addSeries(text, "kestrel_error_logs_listed",
+            "Error logs the list names, as far as bkreport read it.", labels,
+            std::to_string(outcome.logsListed));
+  addSeries(text, "kestrel_error_logs_with_message", "Listed error logs that hold a message.",
+            labels, std::to_string(outcome.logsWithMessage));
+  addSeries(text, "kestrel_error_logs_missing",
+            "Listed error logs that are not there, which count as empty.", labels,
+            std::to_string(outcome.logsMissing));
   if (outcome.elapsedSeconds) {
-    addGauge(text, "kestrel_backup_duration_seconds",
-             "The backup run's elapsed time, from bkstart to bkreport, as the report computed it.",
-             label, std::to_string(*outcome.elapsedSeconds));
+    addSeries(text, "kestrel_backup_duration_seconds",
+              "The backup run's elapsed time, from bkstart to bkreport, as the report computed it.",
+              labels, std::to_string(*outcome.elapsedSeconds));
+  }
+  addGauge(text, "kestrel_no_verdict_reason",
+           "Why bkreport reached no verdict: 1 for the reason that holds, 0 for the others; "
+           "all 0 after a verdict.");
+  const std::string_view held = reasonHeld(outcome);
+  std::vector<std::string_view> names;
+  for (NoVerdictReason reason : kReasons) names.push_back(reasonName(reason));
+  names.push_back(kEndedEarly);
+  for (std::string_view name : names) {
+    addSample(text, "kestrel_no_verdict_reason", labels + ",reason=\"" + std::string(name) + "\"",
+              name == held ? "1" : "0");
   }
   return text;
 }

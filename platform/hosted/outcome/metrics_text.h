@@ -13,17 +13,34 @@
 namespace kestrel {
 namespace platform {
 
-// kestrel_<stem>.prom: the stem is the batch name before its first ".", in lower case,
-// with every byte but a letter, a digit or "_" written as "_"; "unknown" without a
-// batch name or when nothing stands before the ".".
-std::string metricsFileName(const ReportOutcome& outcome);
+// Whose report it is: the batch file, as the box names it (the list's batch name, else
+// the one the run's shells read, else none), and the folder it runs in. Both UTF-8.
+struct MetricsIdentity {
+  std::string batch;
+  std::string folder;
+};
 
-// `text` (UTF-8) as a label value goes between double quotes.
+MetricsIdentity metricsIdentityOf(const ReportOutcome& outcome, std::string_view folder);
+
+// kestrel_<stem>_<hash>.prom, one file for each batch file and folder: the stem is the
+// batch name before its first "." for a person to read ("unknown" without one), the
+// batch and the folder themselves written into the hash for the machine, so that no two
+// share a file. Short enough for any file system whatever the names.
+std::string metricsFileName(const MetricsIdentity& identity);
+
+// `text` as a label value goes between double quotes: escaped, and valid UTF-8 (a byte
+// that is not becomes U+FFFD).
 std::string escapedLabelValue(std::string_view text);
 
+// The reasons for no verdict, as the series kestrel_no_verdict_reason names them.
+std::string_view reasonName(NoVerdictReason reason);
+constexpr std::string_view kEndedEarly = "ended_early";
+
 // One gauge for each of the report's figures, the duration left out without a start
-// time; every series labelled with the batch name (empty when there is none).
-std::string metricsText(const ReportOutcome& outcome, int64_t unixSeconds);
+// time, and one series for each reason for no verdict, 1 for the one that holds; every
+// series labelled with the batch and the folder.
+std::string metricsText(const ReportOutcome& outcome, const MetricsIdentity& identity,
+                        int64_t unixSeconds);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -1,12 +1,48 @@
 #include "platform/hosted/outcome/metrics_text.h"
 
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace kestrel {
 namespace platform {
 namespace {
+
+// The samples of an exposition by their names and labels as written, and the names that
+// the HELP and TYPE lines before them declare as gauges.
+struct Exposition {
+  std::map<std::string, std::string> samples;
+  std::set<std::string> gauges;
+  std::vector<std::string> undeclared;  // samples of a name no TYPE line declared before
+};
+
+Exposition parsed(const std::string& text) {
+  Exposition exposition;
+  std::set<std::string> helped;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string first, second, third;
+    words >> first >> second >> third;
+    if (first == "#" && second == "HELP") helped.insert(third);
+    if (first == "#" && second == "TYPE" && line.substr(line.size() - 6) == " gauge" &&
+        helped.count(third) != 0) {
+      exposition.gauges.insert(third);
+    }
+    if (first == "#") continue;
+    const size_t space = line.rfind(' ');
+    const std::string series = line.substr(0, space);
+    exposition.samples[series] = line.substr(space + 1);
+    if (exposition.gauges.count(series.substr(0, series.find('{'))) == 0) {
+      exposition.undeclared.push_back(series);
+    }
+  }
+  return exposition;
+}
 
 ReportOutcome outcomeFor(const std::string& batchName) {
   ReportOutcome outcome;
@@ -15,31 +51,54 @@ ReportOutcome outcomeFor(const std::string& batchName) {
   return outcome;
 }
 
-TEST(MetricsTextTest, TheFileIsNamedAfterTheBatchNameBeforeItsFirstDot) {
-  const struct {
-    const char* batchName;  // code page 437, upper-cased as the box shows it
-    const char* fileName;
-  } cases[] = {
-      {"NIGHTLY.BAT", "kestrel_nightly.prom"},
-      {"NIGHTLY", "kestrel_nightly.prom"},
-      {"WEEKLY_2.BAT", "kestrel_weekly_2.prom"},
-      {"D:\\JOBS.D\\NIGHTLY.BAT", "kestrel_d__jobs.prom"},
-      {"MY JOB-1.BAT", "kestrel_my_job_1.prom"},
-      {"R\x90SUM\x90.BAT", "kestrel_r_sum_.prom"},  // RÉSUMÉ: one "_" a byte
-      {"../ETC/X.BAT", "kestrel_unknown.prom"},     // nothing before the "."
-      {".BAT", "kestrel_unknown.prom"},
-      {"", "kestrel_unknown.prom"},
-      {"A/B\nC.BAT", "kestrel_a_b_c.prom"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(metricsFileName(outcomeFor(c.batchName)), c.fileName) << c.batchName;
-  }
-  ReportOutcome withoutList;
-  withoutList.begun = true;
-  EXPECT_EQ(metricsFileName(withoutList), "kestrel_unknown.prom");
+TEST(MetricsTextTest, TheBatchIsTheListsElseTheOneTheShellsRunElseNone) {
+  ReportOutcome outcome;
+  outcome.begun = true;
+  EXPECT_EQ(metricsIdentityOf(outcome, "/srv").batch, "");
+  outcome.runningBatchName = "WEEKLY.BAT";
+  EXPECT_EQ(metricsIdentityOf(outcome, "/srv").batch, "WEEKLY.BAT");
+  outcome.batchName = "R\x90SUM\x90.BAT";
+  EXPECT_EQ(metricsIdentityOf(outcome, "/srv").batch, "R\xC3\x89SUM\xC3\x89.BAT");
+  EXPECT_EQ(metricsIdentityOf(outcome, "/srv").folder, "/srv");
 }
 
-TEST(MetricsTextTest, LabelValuesEscapeBackslashQuoteAndLineEnd) {
+// One file for each batch file and folder: the batches and folders that came out alike
+// under a rule of readable names alone each get a file of their own.
+TEST(MetricsTextTest, NoTwoBatchFilesOrFoldersShareAFile) {
+  const std::string longStem(240, 'N');
+  const std::vector<MetricsIdentity> identities = {
+      {"NIGHTLY.BAT", "/srv/a"},
+      {"NIGHTLY.BAT", "/srv/b"},
+      {"DB-MAIN.BAT", "/srv/a"},
+      {"DB_MAIN.BAT", "/srv/a"},
+      {"R\xC3\x89SUM\xC3\x89.BAT", "/srv/a"},  // two stems of one length, not ASCII
+      {"R\xC3\x88SUM\xC3\x88.BAT", "/srv/a"},
+      {longStem + ".BAT", "/srv/a"},
+      {"", "/srv/a"},
+      {"", "/srv/b"},
+  };
+  std::set<std::string> names;
+  for (const MetricsIdentity& identity : identities) {
+    const std::string name = metricsFileName(identity);
+    SCOPED_TRACE(identity.batch + " in " + identity.folder + ": " + name);
+    EXPECT_TRUE(names.insert(name).second) << "shared";
+    EXPECT_EQ(name.rfind("kestrel_", 0), 0u);
+    EXPECT_EQ(name.substr(name.size() - 5), ".prom");
+    EXPECT_LT(name.size(), 120u);
+    for (const char byte : name) {
+      EXPECT_TRUE((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '_' ||
+                  byte == '.')
+          << "byte " << static_cast<int>(byte);
+    }
+  }
+  // Readable: the stem comes first.
+  EXPECT_EQ(metricsFileName({"NIGHTLY.BAT", "/srv/a"}).rfind("kestrel_nightly_", 0), 0u);
+  EXPECT_EQ(metricsFileName({"", "/srv/a"}).rfind("kestrel_unknown_", 0), 0u);
+  // The same batch in the same folder finds its own file again, night after night.
+  EXPECT_EQ(metricsFileName({"NIGHTLY.BAT", "/srv/a"}), metricsFileName({"NIGHTLY.BAT", "/srv/a"}));
+}
+
+TEST(MetricsTextTest, LabelValuesAreEscapedAndValidUtf8) {
   const struct {
     const char* text;
     const char* escaped;
@@ -49,58 +108,86 @@ TEST(MetricsTextTest, LabelValuesEscapeBackslashQuoteAndLineEnd) {
       {"SAY \"HI\".BAT", "SAY \\\"HI\\\".BAT"},
       {"TWO\nLINES", "TWO\\nLINES"},
       {"R\xC3\x89SUM\xC3\x89", "R\xC3\x89SUM\xC3\x89"},
+      {"/srv/caf\xE9", "/srv/caf\xEF\xBF\xBD"},                  // a Latin-1 folder name
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong "/"
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(escapedLabelValue(c.text), c.escaped) << c.text;
 }
 
-TEST(MetricsTextTest, EveryFigureIsAGaugeLabelledWithTheBatchName) {
-  ReportOutcome outcome = outcomeFor("D:\\R\x90SUM\x90\".BAT");
+TEST(MetricsTextTest, EveryFigureIsAGaugeLabelledWithTheBatchAndTheFolder) {
+  ReportOutcome outcome = outcomeFor("NIGHTLY.BAT");
   outcome.elapsedSeconds = 754;
   outcome.logsListed = 3;
   outcome.logsWithMessage = 1;
+  outcome.logsMissing = 1;
   outcome.verdictReached = true;
-  const std::string label = "{batch=\"D:\\\\R\xC3\x89SUM\xC3\x89\\\".BAT\"}";
-  EXPECT_EQ(metricsText(outcome, 1798020000),
-            "# HELP kestrel_report_timestamp_seconds When bkreport last ran, in Unix time.\n"
-            "# TYPE kestrel_report_timestamp_seconds gauge\n"
-            "kestrel_report_timestamp_seconds" +
-                label +
-                " 1798020000\n"
-                "# HELP kestrel_verdict_reached 1 when bkreport reached its verdict on the error "
-                "logs, 0 when it ended before it.\n"
-                "# TYPE kestrel_verdict_reached gauge\n"
-                "kestrel_verdict_reached" +
-                label +
-                " 1\n"
-                "# HELP kestrel_error_logs_listed Error logs the list names, as far as bkreport "
-                "read it.\n"
-                "# TYPE kestrel_error_logs_listed gauge\n"
-                "kestrel_error_logs_listed" +
-                label +
-                " 3\n"
-                "# HELP kestrel_error_logs_with_message Listed error logs that hold a message.\n"
-                "# TYPE kestrel_error_logs_with_message gauge\n"
-                "kestrel_error_logs_with_message" +
-                label +
-                " 1\n"
-                "# HELP kestrel_backup_duration_seconds The backup run's elapsed time, from "
-                "bkstart to bkreport, as the report computed it.\n"
-                "# TYPE kestrel_backup_duration_seconds gauge\n"
-                "kestrel_backup_duration_seconds" +
-                label + " 754\n");
+  const Exposition exposition =
+      parsed(metricsText(outcome, metricsIdentityOf(outcome, "/srv/backup"), 1798020000));
+  EXPECT_TRUE(exposition.undeclared.empty()) << exposition.undeclared.front();
+  const std::string labels = "{batch=\"NIGHTLY.BAT\",folder=\"/srv/backup\"}";
+  const std::map<std::string, std::string> figures = {
+      {"kestrel_report_timestamp_seconds", "1798020000"},
+      {"kestrel_verdict_reached", "1"},
+      {"kestrel_error_logs_listed", "3"},
+      {"kestrel_error_logs_with_message", "1"},
+      {"kestrel_error_logs_missing", "1"},
+      {"kestrel_backup_duration_seconds", "754"},
+  };
+  for (const auto& [name, value] : figures) {
+    const auto sample = exposition.samples.find(name + labels);
+    ASSERT_NE(sample, exposition.samples.end()) << name;
+    EXPECT_EQ(sample->second, value) << name;
+  }
 }
 
-TEST(MetricsTextTest, WithoutAStartTimeThereIsNoDurationAndWithoutAListNoName) {
+// As exporters show a state: a series for each reason, 1 for the one that holds.
+TEST(MetricsTextTest, TheReasonForNoVerdictIsOneSeriesOfEach) {
+  const std::vector<std::string> reasons = {
+      "no_list",        "list_not_this_runs", "list_of_another_batch",
+      "log_not_opened", "name_too_long",      "ended_early"};
+  const struct {
+    bool verdict;
+    std::optional<NoVerdictReason> told;
+    const char* holds;  // empty: none
+  } cases[] = {
+      {true, std::nullopt, ""},
+      {false, std::nullopt, "ended_early"},
+      {false, NoVerdictReason::kNoList, "no_list"},
+      {false, NoVerdictReason::kListNotThisRuns, "list_not_this_runs"},
+      {false, NoVerdictReason::kListOfAnotherBatch, "list_of_another_batch"},
+      {false, NoVerdictReason::kLogNotOpened, "log_not_opened"},
+      {false, NoVerdictReason::kNameTooLong, "name_too_long"},
+  };
+  for (const auto& c : cases) {
+    ReportOutcome outcome = outcomeFor("NIGHTLY.BAT");
+    outcome.verdictReached = c.verdict;
+    if (c.told) outcome.noVerdict = NoVerdict{*c.told, "", 0};
+    const Exposition exposition =
+        parsed(metricsText(outcome, metricsIdentityOf(outcome, "/srv"), 5));
+    for (const std::string& reason : reasons) {
+      const std::string series =
+          "kestrel_no_verdict_reason{batch=\"NIGHTLY.BAT\",folder=\"/srv\",reason=\"" + reason +
+          "\"}";
+      ASSERT_EQ(exposition.samples.count(series), 1u) << series;
+      EXPECT_EQ(exposition.samples.at(series), reason == c.holds ? "1" : "0")
+          << c.holds << ": " << reason;
+    }
+  }
+}
+
+TEST(MetricsTextTest, WithoutAStartTimeThereIsNoDurationAndWithoutABatchNoName) {
   ReportOutcome outcome;
   outcome.begun = true;
-  const std::string text = metricsText(outcome, 5);
+  const std::string text = metricsText(outcome, metricsIdentityOf(outcome, "/srv"), 5);
   EXPECT_EQ(text.find("kestrel_backup_duration_seconds"), std::string::npos) << text;
-  EXPECT_NE(text.find("kestrel_verdict_reached{batch=\"\"} 0\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("kestrel_error_logs_listed{batch=\"\"} 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("kestrel_verdict_reached{batch=\"\",folder=\"/srv\"} 0\n"), std::string::npos)
+      << text;
 
   outcome.elapsedSeconds = -113500;  // a stamp far ahead of the clock: as computed
-  EXPECT_NE(metricsText(outcome, 5).find("kestrel_backup_duration_seconds{batch=\"\"} -113500\n"),
+  EXPECT_NE(metricsText(outcome, metricsIdentityOf(outcome, "/srv"), 5)
+                .find("kestrel_backup_duration_seconds{batch=\"\",folder=\"/srv\"} -113500\n"),
             std::string::npos);
 }
 

@@ -13,14 +13,29 @@ std::string variableOf(const Variables& variables, const std::string& name) {
   return found == variables.end() ? std::string() : found->second;
 }
 
-std::string sizeText(uint32_t bytes) {
+std::string sizeText(uint64_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-std::string restText(uint32_t rest) {
-  return "and " + std::to_string(rest) +
-         (rest == 1 ? " more error log file contains a message."
-                    : " more error log files contain messages.");
+std::string restText(uint32_t rest, const char* one, const char* many) {
+  return "and " + std::to_string(rest) + (rest == 1 ? one : many);
+}
+
+// A host path as the file system spells it, but for a control byte, which would reach
+// the reader's terminal.
+std::string shownHostPath(const std::string& path) {
+  std::string shown = path;
+  for (char& byte : shown) {
+    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
+  }
+  return shown;
+}
+
+// "PATH (HOST PATH): WHAT", the host's path only where it says more than the listed one.
+std::string logLine(const FailingLog& log, const std::string& what) {
+  const std::string listed = cp437TextToUtf8(log.path);
+  const std::string host = shownHostPath(log.hostPath);
+  return listed + (host.empty() || host == listed ? "" : " (" + host + ")") + ": " + what + "\n";
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -68,11 +83,22 @@ std::string noVerdictText(const ReportOutcome& outcome, const Variables& variabl
 
 std::string failingLogLines(const ReportOutcome& outcome) {
   std::string lines;
-  for (const FailingLog& log : outcome.failingLogs) {
-    lines += cp437TextToUtf8(log.path) + ": " + sizeText(log.bytes) + "\n";
-  }
+  for (const FailingLog& log : outcome.failingLogs) lines += logLine(log, sizeText(log.bytes));
   const uint32_t named = static_cast<uint32_t>(outcome.failingLogs.size());
-  if (outcome.logsWithMessage > named) lines += restText(outcome.logsWithMessage - named) + "\n";
+  if (outcome.logsWithMessage > named) {
+    lines += restText(outcome.logsWithMessage - named, " more error log file contains a message.",
+                      " more error log files contain messages.") +
+             "\n";
+  }
+  for (const FailingLog& log : outcome.missingLogs) {
+    lines += logLine(log, "not found, counted as empty");
+  }
+  const uint32_t missingNamed = static_cast<uint32_t>(outcome.missingLogs.size());
+  if (outcome.logsMissing > missingNamed) {
+    lines += restText(outcome.logsMissing - missingNamed, " more listed error log is not found.",
+                      " more listed error logs are not found.") +
+             "\n";
+  }
   return lines;
 }
 

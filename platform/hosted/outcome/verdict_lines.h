@@ -15,8 +15,9 @@
 namespace kestrel {
 namespace platform {
 
-// A line for each failing log named, "PATH: N bytes", then a line that counts the rest.
-// Nothing when no log holds a message.
+// A line for each failing log named, "PATH (HOST PATH): N bytes", then a line that
+// counts the rest; the same for the listed logs that are not there. Nothing when every
+// log is there and empty.
 std::string failingLogLines(const ReportOutcome& outcome);
 
 // How a host finds a path's drive: through KESTREL_DRIVE_X variables (Linux), or as

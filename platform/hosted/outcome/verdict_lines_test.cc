@@ -18,9 +18,47 @@ class FailingLogsTest : public ::testing::Test {
 
   static void failing(const std::string& path, uint32_t bytes) {
     reportLogListed();
-    reportLogWithMessage(path.data(), static_cast<uint16_t>(path.size()), bytes);
+    keepLogWithMessage(FailingLog{path, "", bytes});
   }
 };
+
+// Where the host tells more: the file a path leads to, and a size beyond 2 GiB; the logs
+// that are not there, after the ones that hold a message.
+TEST(LogLinesTest, TheHostsPathAndSizeBesideTheListedOnes) {
+  ReportOutcome outcome;
+  outcome.begun = true;
+  outcome.logsWithMessage = 2;
+  outcome.failingLogs = {FailingLog{"D:\\NIGHTLY.DLG", "/srv/logs/d/NIGHTLY.DLG", 123},
+                         FailingLog{"C:\\BIG.CLG", "/srv/logs/c/BIG.CLG", 5368709120}};
+  outcome.logsMissing = 2;
+  outcome.missingLogs = {FailingLog{"C:\\GONE.CLG", "/srv/logs/c/GONE.CLG", 0},
+                         FailingLog{"E:\\X.ELG", "", 0}};
+  EXPECT_EQ(failingLogLines(outcome),
+            "D:\\NIGHTLY.DLG (/srv/logs/d/NIGHTLY.DLG): 123 bytes\n"
+            "C:\\BIG.CLG (/srv/logs/c/BIG.CLG): 5368709120 bytes\n"
+            "C:\\GONE.CLG (/srv/logs/c/GONE.CLG): not found, counted as empty\n"
+            "E:\\X.ELG: not found, counted as empty\n");
+  // A host path the same as the listed one says nothing more; a control byte in one
+  // never reaches the reader.
+  outcome.failingLogs = {FailingLog{"C:\\A.LOG", "C:\\A.LOG", 1},
+                         FailingLog{"B.LOG", "/srv/\x1B[2JB.LOG", 2}};
+  outcome.missingLogs.clear();
+  outcome.logsMissing = 0;
+  EXPECT_EQ(failingLogLines(outcome),
+            "C:\\A.LOG: 1 byte\n"
+            "B.LOG (/srv/?[2JB.LOG): 2 bytes\n");
+}
+
+TEST(LogLinesTest, AfterAHundredMissingLogsTheRestAreCounted) {
+  ReportOutcome outcome;
+  outcome.begun = true;
+  outcome.logsMissing = 102;
+  for (int i = 1; i <= 100; ++i)
+    outcome.missingLogs.push_back(FailingLog{"M" + std::to_string(i), "", 0});
+  const std::string lines = failingLogLines(outcome);
+  const std::string last = "and 2 more listed error logs are not found.\n";
+  EXPECT_EQ(lines.substr(lines.size() - last.size()), last);
+}
 
 TEST_F(FailingLogsTest, EachFailingLogByItsPathAsListedAndItsSize) {
   EXPECT_EQ(failingLogLines(reportOutcome()), "");

@@ -22,24 +22,31 @@ uint64_t unpredictableNumber() {
          static_cast<uint64_t>(now.tv_sec);
 }
 
-// Where the file system has no unnamed files, a fresh name of its own: O_EXCL makes the
-// file or fails, so a link planted at that name is never followed either.
+// O_EXCL makes the file or fails, so neither a link nor a file planted at the name is
+// ever taken over.
+int createAt(Replacement* replacement, const std::string& name, mode_t mode) {
+  replacement->temporaryName = name;
+  const int descriptor =
+      openat(replacement->directory, name.c_str(),
+             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+  if (descriptor < 0) replacement->temporaryName.clear();
+  return descriptor;
+}
+
+// Where the file system has no unnamed files, a fresh name of its own.
 int createNamed(Replacement* replacement, mode_t mode) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    replacement->temporaryName = temporaryNameFor(replacement->name);
-    const int descriptor =
-        openat(replacement->directory, replacement->temporaryName.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    const int descriptor = createAt(replacement, temporaryName(), mode);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }
   return -1;
 }
 
 // An unnamed file gets a name only once it is complete: a program killed before then
-// leaves nothing behind.
+// leaves nothing behind. Root may link the descriptor itself; anyone, its /proc name.
 bool nameUnnamedFile(int descriptor, Replacement* replacement) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    replacement->temporaryName = temporaryNameFor(replacement->name);
+    replacement->temporaryName = temporaryName();
     const char* temporary = replacement->temporaryName.c_str();
     if (linkat(descriptor, "", replacement->directory, temporary, AT_EMPTY_PATH) == 0) return true;
     const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
@@ -63,13 +70,23 @@ void finish(Replacement* replacement) {
   *replacement = Replacement{};
 }
 
+// A failed start takes the directory with it, errno kept.
+int begun(int descriptor, Replacement* replacement) {
+  if (descriptor < 0) {
+    const int error = errno;
+    finish(replacement);
+    errno = error;
+  }
+  return descriptor;
+}
+
 }  // namespace
 
-std::string temporaryNameFor(const std::string& name) {
-  char suffix[24];
-  snprintf(suffix, sizeof suffix, ".%016llx",
+std::string temporaryName() {
+  char name[32];
+  snprintf(name, sizeof name, ".kestrel.%016llx",
            static_cast<unsigned long long>(unpredictableNumber()));
-  return "." + name + suffix;
+  return name;
 }
 
 int beginReplacement(int directory, const std::string& name, mode_t mode,
@@ -80,17 +97,19 @@ int beginReplacement(int directory, const std::string& name, mode_t mode,
   if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     descriptor = createNamed(replacement, mode);
   }
-  if (descriptor < 0) {
-    const int error = errno;
-    finish(replacement);
-    errno = error;
-  }
-  return descriptor;
+  return begun(descriptor, replacement);
 }
 
-bool completeReplacement(int descriptor, Replacement* replacement) {
+int beginNamedReplacement(int directory, const std::string& name, const std::string& temporaryName,
+                          mode_t mode, Replacement* replacement) {
+  *replacement = Replacement{directory, name, ""};
+  return begun(createAt(replacement, temporaryName, mode), replacement);
+}
+
+bool completeReplacement(int descriptor, Replacement* replacement, Durability durability) {
+  const bool synced = durability != Durability::kSynced || fsync(descriptor) == 0;
   const bool named =
-      !replacement->temporaryName.empty() || nameUnnamedFile(descriptor, replacement);
+      synced && (!replacement->temporaryName.empty() || nameUnnamedFile(descriptor, replacement));
   // A file that did not close whole is not put in place.
   const bool closed = close(descriptor) == 0 || errno == EINTR;
   const bool placed = named && closed &&
@@ -98,6 +117,8 @@ bool completeReplacement(int descriptor, Replacement* replacement) {
                                replacement->directory, replacement->name.c_str()) == 0;
   const int error = errno;
   if (!placed) dropTemporaryName(replacement);
+  // The rename itself lasts only once the directory is on disk.
+  if (placed && durability == Durability::kSynced) fsync(replacement->directory);
   finish(replacement);
   errno = error;
   return placed;

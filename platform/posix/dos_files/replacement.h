@@ -5,6 +5,7 @@
 // is complete: a reader finds the old file or the whole new one, and nothing that stood
 // at the name (a hard link, another user's file) is ever written through.
 
+#include <stdint.h>
 #include <sys/types.h>
 
 #include <string>
@@ -19,19 +20,33 @@ struct Replacement {
 };
 
 // A new empty file of the user's own, `mode` less the umask, that is to replace `name`
-// in `directory` (which the replacement takes over); its descriptor, or -1 with errno
-// set, the directory then closed.
+// in `directory` (which the replacement takes over): without a name where the file
+// system can, else under a temporary one. Its descriptor, or -1 with errno set, the
+// directory then closed.
 int beginReplacement(int directory, const std::string& name, mode_t mode, Replacement* replacement);
+
+// The same under `temporaryName`, which must be free: whatever stands there, a link or a
+// file, is left alone and the call fails (EEXIST).
+int beginNamedReplacement(int directory, const std::string& name, const std::string& temporaryName,
+                          mode_t mode, Replacement* replacement);
+
+// How far a completed replacement is made to last.
+enum class Durability : uint8_t {
+  kAsTheSystemKeepsIt,
+  kSynced,  // the file's bytes on disk before its rename, the rename after it
+};
 
 // Closes `descriptor` and puts its file at the name. False, with errno set and the old
 // file left as it was, when a step fails: the new file is gone then.
-bool completeReplacement(int descriptor, Replacement* replacement);
+bool completeReplacement(int descriptor, Replacement* replacement,
+                         Durability durability = Durability::kAsTheSystemKeepsIt);
 
 // Closes `descriptor` (unless it is -1, closed already) and drops the new file.
 void abandonReplacement(int descriptor, Replacement* replacement);
 
-// A temporary name for `name` that no reader looking for "*.prom" files takes for one.
-std::string temporaryNameFor(const std::string& name);
+// A short temporary name, new each time, that no reader looking for "*.prom" files or
+// for the work files takes for one.
+std::string temporaryName();
 
 }  // namespace platform
 }  // namespace kestrel

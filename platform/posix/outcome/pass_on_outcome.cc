@@ -1,5 +1,9 @@
 #include "platform/posix/outcome/pass_on_outcome.h"
 
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/hosted/outcome/metrics_text.h"
 #include "platform/hosted/outcome/verdict.h"
 #include "platform/hosted/outcome/verdict_lines.h"
@@ -13,6 +17,36 @@ namespace {
 // Readable by the collector whoever runs it, whatever the umask.
 constexpr mode_t kMetricsFileMode = 0644;
 
+// Why the rename failed where it is not plain from the error: in a folder with the
+// sticky bit, another user's file at the name may be replaced by that user alone.
+std::string causeOf(int error, const std::string& path) {
+  std::string cause = strerror(error);
+  struct stat existing;
+  if ((error == EPERM || error == EACCES) && lstat(path.c_str(), &existing) == 0 &&
+      existing.st_uid != geteuid()) {
+    cause += " (another user's file stands at that name)";
+  }
+  return cause;
+}
+
+void writeMetrics(const ReportOutcome& outcome, const std::string& directory,
+                  const ProgramEndContext& context) {
+  const MetricsIdentity identity = metricsIdentityOf(outcome, context.folder);
+  const std::string name = metricsFileName(identity);
+  const std::string path = directory + "/" + name;
+  struct stat folder;
+  if (stat(directory.c_str(), &folder) == 0 && (folder.st_mode & S_IWOTH) != 0) {
+    writeAllTo(context.errors, "bkreport: warning: any user may write to " + directory +
+                                   ", and so plant or replace " + name + "\n");
+  }
+  const int error = replaceFile(
+      directory, name, metricsText(outcome, identity, context.unixSeconds), kMetricsFileMode);
+  if (error != 0) {
+    writeAllTo(context.errors, "bkreport: the metrics file " + path +
+                                   " was not written: " + causeOf(error, path) + "\n");
+  }
+}
+
 }  // namespace
 
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context) {
@@ -21,10 +55,7 @@ int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& c
     writeAllTo(context.output, failingLogLines(outcome) + reasonLines(outcome, context.variables));
   }
   const std::string directory = variableOf(context.variables, "KESTREL_METRICS_DIR");
-  if (!directory.empty()) {
-    replaceFile(directory, metricsFileName(outcome), metricsText(outcome, context.unixSeconds),
-                kMetricsFileMode);
-  }
+  if (!directory.empty()) writeMetrics(outcome, directory, context);
   return reportExitStatus(outcome, context.variables);
 }
 

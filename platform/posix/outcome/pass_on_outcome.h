@@ -23,9 +23,13 @@ struct ProgramEndContext {
   bool plainRowsPrinted;  // the screen went to `output` as plain rows
   int output;
   int64_t unixSeconds;
+  std::string folder;  // the current directory, where the report's work files are
+  int errors;          // where a metrics file that could not be written is told of
 };
 
-// The exit status. A metrics file that cannot be written changes nothing.
+// The exit status. A metrics file that cannot be written changes nothing of the report:
+// a line on `errors` says which and why, and another warns of a folder that any user may
+// write to, where another could plant a file of the same name first.
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context);
 
 // 0 unless KESTREL_EXIT_STATUS is set to anything but empty or "0" and the report ran:

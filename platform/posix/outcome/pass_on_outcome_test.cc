@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/platform.h"
+#include "platform/hosted/outcome/metrics_text.h"
 #include "platform/posix/testing.h"
 #include "tests/support/temporary_directory.h"
 
@@ -26,28 +27,34 @@ class PassOnOutcomeTest : public ::testing::Test {
     root_ = support::makeTemporaryDirectory("kestrel_pass_on");
     ASSERT_FALSE(root_.empty());
     ASSERT_EQ(pipe2(output_, O_NONBLOCK), 0);
+    ASSERT_EQ(pipe2(errors_, O_NONBLOCK), 0);
     failing_.begun = true;
     failing_.batchName = "NIGHTLY.BAT";
     failing_.logsListed = 1;
     failing_.logsWithMessage = 1;
-    failing_.failingLogs = {FailingLog{"NIGHTLY.CLG", 18}};
+    failing_.failingLogs = {FailingLog{"NIGHTLY.CLG", "", 18}};
     failing_.verdictReached = true;
   }
   void TearDown() override {
-    close(output_[0]);
-    close(output_[1]);
+    for (int fd : {output_[0], output_[1], errors_[0], errors_[1]}) close(fd);
     if (!root_.empty()) fs::remove_all(root_);
   }
 
   int passOn(const ReportOutcome& outcome, bool plainRows, const EnvironmentVariables& variables) {
-    return passOnReportOutcome(outcome, ProgramEndContext{variables, plainRows, output_[1], 1000});
+    return passOnReportOutcome(outcome, ProgramEndContext{variables, plainRows, output_[1], 1000,
+                                                          "/srv/backup", errors_[1]});
   }
-  std::string printed() {
+  static std::string drained(int fd) {
     std::string all;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(output_[0], buffer, sizeof buffer)) > 0) all.append(buffer, got);
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, got);
     return all;
+  }
+  std::string printed() { return drained(output_[0]); }
+  std::string complaints() { return drained(errors_[0]); }
+  std::string metricsPath(const std::string& directory) const {
+    return directory + "/" + metricsFileName({"NIGHTLY.BAT", "/srv/backup"});
   }
   static std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,6 +63,7 @@ class PassOnOutcomeTest : public ::testing::Test {
 
   std::string root_;
   int output_[2] = {-1, -1};
+  int errors_[2] = {-1, -1};
   ReportOutcome failing_;
 };
 
@@ -73,25 +81,50 @@ TEST_F(PassOnOutcomeTest, AProgramThatMadeNoReportPassesNothingOn) {
   EXPECT_TRUE(fs::is_empty(root_));
 }
 
-TEST_F(PassOnOutcomeTest, MetricsThatCannotBeWrittenChangeNothing) {
-  const std::string written = root_ + "/kestrel_nightly.prom";
+// The report is the same whether or not its metrics file can be written; a file that
+// cannot be is told of on standard error, which cron mails and the journal keeps.
+TEST_F(PassOnOutcomeTest, AMetricsFileThatCannotBeWrittenIsToldOfAndChangesNothingElse) {
+  const std::string aFile = root_ + "/a_file";
+  std::ofstream(aFile) << "";
   const struct {
     std::string directory;
-    bool writes;
+    const char* complaint;  // empty: written
   } cases[] = {
-      {root_, true}, {root_ + "/missing", false}, {written, false},  // a file, not a directory
+      {root_, ""},
+      {root_ + "/missing", "No such file or directory"},
+      {aFile, "Not a directory"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory);
     const EnvironmentVariables asked{{"KESTREL_EXIT_STATUS", "1"},
                                      {"KESTREL_METRICS_DIR", c.directory}};
-    EXPECT_EQ(passOn(failing_, true, asked), 1) << c.directory;
-    EXPECT_EQ(printed(), "NIGHTLY.CLG: 18 bytes\n") << c.directory;
-    if (c.writes) {
-      EXPECT_NE(
-          contentOf(written).find("kestrel_report_timestamp_seconds{batch=\"NIGHTLY.BAT\"} 1000\n"),
-          std::string::npos);
+    EXPECT_EQ(passOn(failing_, true, asked), 1);
+    EXPECT_EQ(printed(), "NIGHTLY.CLG: 18 bytes\n");
+    const std::string told = complaints();
+    if (std::string(c.complaint).empty()) {
+      EXPECT_EQ(told, "");
+      EXPECT_NE(contentOf(metricsPath(c.directory))
+                    .find("kestrel_report_timestamp_seconds{batch="
+                          "\"NIGHTLY.BAT\",folder=\"/srv/backup\"} "
+                          "1000\n"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(told, "bkreport: the metrics file " + metricsPath(c.directory) +
+                          " was not written: " + c.complaint + "\n");
     }
   }
+}
+
+TEST_F(PassOnOutcomeTest, AFolderAnyUserMayWriteToIsWarnedOf) {
+  ASSERT_EQ(chmod(root_.c_str(), 01777), 0);
+  passOn(failing_, false, {{"KESTREL_METRICS_DIR", root_}});
+  EXPECT_EQ(complaints(), "bkreport: warning: any user may write to " + root_ +
+                              ", and so plant or replace " +
+                              metricsFileName({"NIGHTLY.BAT", "/srv/backup"}) + "\n");
+  EXPECT_TRUE(fs::exists(metricsPath(root_)));
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  passOn(failing_, false, {{"KESTREL_METRICS_DIR", root_}});
+  EXPECT_EQ(complaints(), "");
 }
 
 TEST(ReportExitStatusTest, TheVerdictOnlyWhenAskedFor) {

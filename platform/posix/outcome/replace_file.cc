@@ -10,49 +10,20 @@
 
 namespace kestrel {
 namespace platform {
-namespace {
 
-constexpr int kNameAttempts = 8;
-
-bool writeSynced(int fd, std::string_view bytes, mode_t mode) {
-  return writeAllTo(fd, bytes) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-}
-
-}  // namespace
-
-bool replaceFileThrough(int directory, const std::string& temporaryName, const std::string& name,
-                        std::string_view bytes, mode_t mode) {
-  // O_EXCL creates the file or fails: a link planted at the name is never followed.
-  const int fd = openat(directory, temporaryName.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool written = writeSynced(fd, bytes, mode);
-  const bool closed = close(fd) == 0;
-  if (!written || !closed ||
-      renameat(directory, temporaryName.c_str(), directory, name.c_str()) != 0) {
-    const int failure = errno;
-    unlinkat(directory, temporaryName.c_str(), 0);
-    errno = failure;
-    return false;
-  }
-  // The rename itself lasts only once the directory is on disk.
-  fsync(directory);
-  return true;
-}
-
-bool replaceFile(const std::string& directory, const std::string& name, std::string_view bytes,
-                 mode_t mode) {
+int replaceFile(const std::string& directory, const std::string& name, std::string_view bytes,
+                mode_t mode) {
   const int opened = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (opened < 0) return false;
-  bool replaced = false;
-  for (int attempt = 0; attempt < kNameAttempts && !replaced; ++attempt) {
-    const std::string temporaryName = temporaryNameFor(name);
-    replaced = replaceFileThrough(opened, temporaryName, name, bytes, mode);
-    // Only a name already taken is worth another try.
-    if (!replaced && errno != EEXIST) break;
+  if (opened < 0) return errno;
+  Replacement replacement;
+  const int descriptor = beginReplacement(opened, name, 0600, &replacement);
+  if (descriptor < 0) return errno;
+  if (!writeAllTo(descriptor, bytes) || fchmod(descriptor, mode) != 0) {
+    const int error = errno != 0 ? errno : EIO;
+    abandonReplacement(descriptor, &replacement);
+    return error;
   }
-  close(opened);
-  return replaced;
+  return completeReplacement(descriptor, &replacement, Durability::kSynced) ? 0 : errno;
 }
 
 }  // namespace platform

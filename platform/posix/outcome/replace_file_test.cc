@@ -1,5 +1,6 @@
 #include "platform/posix/outcome/replace_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,61 +62,71 @@ TEST_F(ReplaceFileTest, TheNewContentsReplaceTheOldWithMode0644WhateverTheUmask)
   put(directory_ + "/kestrel_nightly.prom", "old contents\n");
   chmod((directory_ + "/kestrel_nightly.prom").c_str(), 0600);
   const mode_t previous = umask(077);
-  const bool replaced = replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644);
+  const int failure = replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644);
   umask(previous);
-  ASSERT_TRUE(replaced);
+  ASSERT_EQ(failure, 0);
   EXPECT_EQ(contentOf(directory_ + "/kestrel_nightly.prom"), "new\n");
   EXPECT_EQ(modeOf(directory_ + "/kestrel_nightly.prom") & 07777, 0644u);
   EXPECT_EQ(entries(), std::set<std::string>{"kestrel_nightly.prom"});
 
   // The first one too.
-  ASSERT_TRUE(replaceFile(directory_, "kestrel_weekly.prom", "", 0644));
+  ASSERT_EQ(replaceFile(directory_, "kestrel_weekly.prom", "", 0644), 0);
   EXPECT_EQ(entries(), (std::set<std::string>{"kestrel_nightly.prom", "kestrel_weekly.prom"}));
 }
 
-TEST_F(ReplaceFileTest, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+// Where the file system makes no unnamed files, the new one is made under a temporary
+// name: a link or a file planted there is neither followed nor taken over.
+TEST_F(ReplaceFileTest, WhatIsPlantedAtTheTemporaryNameIsLeftAlone) {
   const std::string target = root_ + "/elsewhere";
   put(target, "not to be written\n");
-  const std::string temporaryName = temporaryNameFor("kestrel_nightly.prom");
-  ASSERT_EQ(symlink(target.c_str(), (directory_ + "/" + temporaryName).c_str()), 0);
-  const int directory = open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(directory, 0);
-  EXPECT_FALSE(replaceFileThrough(directory, temporaryName, "kestrel_nightly.prom", "new\n", 0644));
-  close(directory);
+  const std::string linked = temporaryName();
+  const std::string planted = temporaryName();
+  ASSERT_EQ(symlink(target.c_str(), (directory_ + "/" + linked).c_str()), 0);
+  put(directory_ + "/" + planted, "a neighbour's\n");
+  for (const std::string& name : {linked, planted}) {
+    const int directory = open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    Replacement replacement;
+    EXPECT_LT(beginNamedReplacement(directory, "kestrel_nightly.prom", name, 0600, &replacement),
+              0);
+    EXPECT_EQ(errno, EEXIST);
+  }
   EXPECT_EQ(contentOf(target), "not to be written\n");
-  EXPECT_TRUE(S_ISLNK(modeOf(directory_ + "/" + temporaryName)));
-  EXPECT_EQ(entries(), std::set<std::string>{temporaryName});
+  EXPECT_TRUE(S_ISLNK(modeOf(directory_ + "/" + linked)));
+  EXPECT_EQ(contentOf(directory_ + "/" + planted), "a neighbour's\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{linked, planted}));
 }
 
 TEST_F(ReplaceFileTest, ALinkAtTheFileItselfIsReplacedNotWrittenThrough) {
   const std::string target = root_ + "/elsewhere";
   put(target, "not to be written\n");
   ASSERT_EQ(symlink(target.c_str(), (directory_ + "/kestrel_nightly.prom").c_str()), 0);
-  ASSERT_TRUE(replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644));
+  ASSERT_EQ(replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644), 0);
   EXPECT_EQ(contentOf(target), "not to be written\n");
   EXPECT_TRUE(S_ISREG(modeOf(directory_ + "/kestrel_nightly.prom")));
   EXPECT_EQ(contentOf(directory_ + "/kestrel_nightly.prom"), "new\n");
 }
 
-TEST_F(ReplaceFileTest, AFailureLeavesNothingBehind) {
-  EXPECT_FALSE(replaceFile(root_ + "/missing", "kestrel_nightly.prom", "new\n", 0644));
+TEST_F(ReplaceFileTest, AFailureSaysWhyAndLeavesNothingBehind) {
+  EXPECT_EQ(replaceFile(root_ + "/missing", "kestrel_nightly.prom", "new\n", 0644), ENOENT);
   put(root_ + "/a_file", "");
-  EXPECT_FALSE(replaceFile(root_ + "/a_file", "kestrel_nightly.prom", "new\n", 0644));
+  EXPECT_EQ(replaceFile(root_ + "/a_file", "kestrel_nightly.prom", "new\n", 0644), ENOTDIR);
   EXPECT_EQ(contentOf(root_ + "/a_file"), "");
 
   // A directory in the file's place cannot be renamed over.
   fs::create_directories(directory_ + "/kestrel_nightly.prom/inside");
-  EXPECT_FALSE(replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644));
+  EXPECT_NE(replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644), 0);
   EXPECT_EQ(entries(), std::set<std::string>{"kestrel_nightly.prom"});
 }
 
-TEST_F(ReplaceFileTest, TheTemporaryNameIsHiddenAndNoReaderOfPromFilesTakesIt) {
-  const std::string first = temporaryNameFor("kestrel_nightly.prom");
-  const std::string second = temporaryNameFor("kestrel_nightly.prom");
+TEST_F(ReplaceFileTest, TheTemporaryNameIsShortHiddenAndNoReaderOfPromFilesTakesIt) {
+  const std::string first = temporaryName();
+  const std::string second = temporaryName();
   EXPECT_NE(first, second);
   for (const std::string& name : {first, second}) {
-    EXPECT_EQ(name.rfind(".kestrel_nightly.prom.", 0), 0u) << name;
+    EXPECT_EQ(name.front(), '.') << name;
     EXPECT_NE(name.substr(name.size() - 5), ".prom") << name;
+    EXPECT_LT(name.size(), 32u) << name;
   }
 }
 

@@ -21,9 +21,11 @@ struct ProgramEndContext {
   std::string exitStatusAsked;    // KESTREL_EXIT_STATUS
   bool plainRowsPrinted;
   int64_t unixSeconds;
+  std::string folder;  // the current directory, in UTF-8
 };
 
-// The exit status. A metrics file that cannot be written changes nothing.
+// The exit status. A metrics file that cannot be written changes nothing of the report:
+// a line on standard error says which and why.
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context);
 
 // The context of this process: its variables, the clock.

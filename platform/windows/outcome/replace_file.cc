@@ -26,25 +26,27 @@ std::wstring inFolder(const std::wstring& directory, const std::wstring& name) {
 
 }  // namespace
 
-std::wstring temporaryNameFor(const std::wstring& name, unsigned long process) {
-  return L"." + name + L"." + std::to_wstring(process) + L".tmp";
+std::wstring temporaryNameFor(unsigned long process) {
+  return L".kestrel." + std::to_wstring(process) + L".tmp";
 }
 
-bool replaceFile(const std::wstring& directory, const std::wstring& name, std::string_view bytes) {
-  const std::wstring temporary = inFolder(directory, temporaryNameFor(name, GetCurrentProcessId()));
+unsigned long replaceFile(const std::wstring& directory, const std::wstring& name,
+                          std::string_view bytes) {
+  const std::wstring temporary = inFolder(directory, temporaryNameFor(GetCurrentProcessId()));
   // CREATE_NEW: whatever stands at the temporary name, a link included, is left alone.
   const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
   const bool written = writeAll(file, bytes) && FlushFileBuffers(file);
-  const bool closed = CloseHandle(file) != 0;
-  if (written && closed &&
-      MoveFileExW(temporary.c_str(), inFolder(directory, name).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
+  DWORD error = written ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
+  if (error == ERROR_SUCCESS && MoveFileExW(temporary.c_str(), inFolder(directory, name).c_str(),
+                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return ERROR_SUCCESS;
   }
+  if (error == ERROR_SUCCESS) error = GetLastError();
   DeleteFileW(temporary.c_str());
-  return false;
+  return error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error;
 }
 
 }  // namespace platform

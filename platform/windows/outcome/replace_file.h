@@ -12,11 +12,12 @@ namespace platform {
 
 // `directory`\`name` replaced by `bytes`: written to a new temporary file in the same
 // folder, flushed, and moved over the old file (MoveFileExW, replacing it, written
-// through). False, with nothing left behind, when a step fails.
-bool replaceFile(const std::wstring& directory, const std::wstring& name, std::string_view bytes);
+// through). 0, or the error of the step that failed, with nothing left behind.
+unsigned long replaceFile(const std::wstring& directory, const std::wstring& name,
+                          std::string_view bytes);
 
-// A temporary name for `name` that no reader looking for "*.prom" files takes for one.
-std::wstring temporaryNameFor(const std::wstring& name, unsigned long process);
+// A short temporary name that no reader looking for "*.prom" files takes for one.
+std::wstring temporaryNameFor(unsigned long process);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -4,9 +4,10 @@
 
 namespace kestrel {
 namespace platform {
+namespace {
 
-void writeToStandardOutput(std::string_view bytes) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+void writeTo(DWORD stream, std::string_view bytes) {
+  const HANDLE output = GetStdHandle(stream);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
   while (!bytes.empty()) {
     DWORD put = 0;
@@ -17,6 +18,12 @@ void writeToStandardOutput(std::string_view bytes) {
     bytes.remove_prefix(put);
   }
 }
+
+}  // namespace
+
+void writeToStandardOutput(std::string_view bytes) { writeTo(STD_OUTPUT_HANDLE, bytes); }
+
+void writeToStandardError(std::string_view bytes) { writeTo(STD_ERROR_HANDLE, bytes); }
 
 }  // namespace platform
 }  // namespace kestrel

@@ -9,6 +9,7 @@ namespace platform {
 // The bytes as they are, on standard output (a file, a pipe, a service's log). A reader
 // that went away costs them, not the program's end.
 void writeToStandardOutput(std::string_view bytes);
+void writeToStandardError(std::string_view bytes);
 
 }  // namespace platform
 }  // namespace kestrel

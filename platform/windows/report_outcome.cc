@@ -1,0 +1,24 @@
+#include <windows.h>
+
+#include "common/platform.h"
+#include "platform/hosted/report_outcome.h"
+#include "platform/windows/files.h"
+
+namespace kestrel {
+namespace platform {
+
+// The report's outcome is kept by platform/hosted. A listed path is a Windows path
+// already: only the size says more, beyond 2 GiB.
+void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes, uint16_t handle) {
+  LARGE_INTEGER size;
+  const bool sized = GetFileSizeEx(windowsHandleOf(handle), &size) != 0;
+  keepLogWithMessage(FailingLog{std::string(path, length), "",
+                                sized ? static_cast<uint64_t>(size.QuadPart) : bytes});
+}
+
+void reportLogMissing(const char* path, uint16_t length) {
+  keepMissingLog(FailingLog{std::string(path, length), "", 0});
+}
+
+}  // namespace platform
+}  // namespace kestrel
