@@ -86,7 +86,8 @@ FileError checkNextLog(BackupReport& report, bool& listEnded) {
                           : platform::NoVerdictReason::kLogNotOpened,
                   path.view(), opened);
   }
-  if (opened == FileError::kFileNotFound) platform::reportLogMissing(path.view().data, path.length());
+  if (opened == FileError::kFileNotFound)
+    platform::reportLogMissing(path.view().data, path.length());
   RETURN_IF_FAILED(opened);
   ASSIGN_OR_RETURN(Real size, sizeOf(report.files, kLogFile));
   // Whatever a log holds, a byte in it is a message.

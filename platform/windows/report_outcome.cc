@@ -1,7 +1,8 @@
+#include "platform/hosted/report_outcome.h"
+
 #include <windows.h>
 
 #include "common/platform.h"
-#include "platform/hosted/report_outcome.h"
 #include "platform/windows/files.h"
 
 namespace kestrel {
