@@ -7,7 +7,8 @@
 kestrel_gzip(changelog ${PROJECT_SOURCE_DIR}/doc/changelog)
 install(FILES README.md doc/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES doc/examples/kestrel-backup.service doc/examples/kestrel-backup.timer
-  doc/examples/kestrel-alerts.yml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  doc/examples/kestrel-alerts.yml doc/examples/kestrel-required-reports.yml
+  doc/examples/kestrel-alerts.test.yml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrel)

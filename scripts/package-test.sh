@@ -64,9 +64,16 @@ for file in usr/bin/bkscreen usr/share/man/man1/bkstart.1.gz usr/share/man/man1/
     usr/share/doc/kestrel/copyright usr/share/doc/kestrel/changelog.gz \
     usr/share/doc/kestrel/examples/kestrel-backup.service \
     usr/share/doc/kestrel/examples/kestrel-backup.timer \
-    usr/share/doc/kestrel/examples/kestrel-alerts.yml; do
+    usr/share/doc/kestrel/examples/kestrel-alerts.yml \
+    usr/share/doc/kestrel/examples/kestrel-required-reports.yml \
+    usr/share/doc/kestrel/examples/kestrel-alerts.test.yml; do
   [ -e "$root/$file" ] || fail "the package installed no /$file"
 done
+# The alerting rules' unit tests, run where they were installed.
+if [ -x /usr/bin/promtool ]; then
+  "$(dirname "$0")/../tests/monitoring/alert_rules.sh" "$root/usr/share/doc/kestrel/examples" \
+    >"$scratch/promtool.txt" 2>&1 || fail "the installed rules' tests: $(cat "$scratch/promtool.txt")"
+fi
 
 # A backup run as cron starts it: no terminal, no screen, the installed programs first on
 # the PATH.

@@ -151,6 +151,28 @@ TEST_F(MonitoringTest, BkstartAlwaysExitsZeroSoASetEBatchFileGoesOn) {
   EXPECT_TRUE(metricsEntries().empty()) << "bkstart writes no metrics";
 }
 
+// A backup that fails ends a `set -e` batch file before its last line: the report runs
+// from the EXIT trap, so the night still reports, its metrics are written, and the
+// script's status is the report's.
+TEST_F(MonitoringTest, ASetEBatchFileWhoseBackupFailsStillReports) {
+  put("nightly.bat",
+      "set -e\ntrap bkreport EXIT\nbkstart\n"
+      "echo 'cannot read /srv' > FULL.DLG; false /b=\"FULL.DLG\"\n"
+      ": backup /b=\"EMPTY.CLG\"\n");
+  const RunOutcome outcome = support::runCommand(
+      {"/bin/sh", "nightly.bat"}, directory_,
+      unattended({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", metrics_}}), 10);
+  EXPECT_EQ(outcome.exitStatus, 1) << outcome.output << outcome.errors;
+  EXPECT_NE(outcome.output.find("*WARNING*  1 error log file contains a message."),
+            std::string::npos)
+      << outcome.output;
+  const std::map<std::string, double> samples =
+      samplesOf(metricsFile(metricsFileOf("NIGHTLY.BAT")));
+  EXPECT_EQ(samples.at("kestrel_verdict_reached" + labelsOf("NIGHTLY.BAT")), 1);
+  EXPECT_EQ(samples.at("kestrel_error_logs_with_message" + labelsOf("NIGHTLY.BAT")), 1);
+  EXPECT_EQ(samples.at("kestrel_error_logs_listed" + labelsOf("NIGHTLY.BAT")), 2);
+}
+
 TEST_F(MonitoringTest, ThePlainRowsAreFollowedByTheLogsThatHoldAMessage) {
   put("D2.DLG", "x");
   put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\nFULL.DLG\r\nd2.dlg\r\nFULL.DLG\r\n");

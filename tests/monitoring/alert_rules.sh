@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The example alerting rules: promtool checks them, and its unit tests make each alert
-# fire and stay quiet. Skipped, with status 77, where promtool is not installed.
+# The example alerting rules where they are (doc/examples, or the folder given, as they
+# are installed): promtool checks them, and runs their unit tests there, which make each
+# alert fire and resolve. Skipped, with status 77, where promtool is not installed.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+examples=${1:-$(dirname "$0")/../../doc/examples}
 promtool=/usr/bin/promtool
 if [ ! -x "$promtool" ]; then
   echo "skipped: $promtool is not installed (Debian package prometheus)"
   exit 77
 fi
-"$promtool" check rules doc/examples/kestrel-alerts.yml
-"$promtool" test rules tests/monitoring/kestrel-alerts.test.yml
+cd "$examples"
+"$promtool" check rules kestrel-alerts.yml kestrel-required-reports.yml
+"$promtool" test rules kestrel-alerts.test.yml
