@@ -8,21 +8,22 @@ set -euo pipefail
 # dpkg-dev: the Debian package's dependencies; lintian: the package's check. zsh,
 # busybox, mksh, ksh: the shells an unattended run is tried under, besides sh, bash and
 # dash. strace: the fault tests, on Linux and beside DOSBox's.
-# moreutils: chronic, which the exit status is tried with; time: /usr/bin/time, a wrapper. prometheus (for promtool) and
-# prometheus-node-exporter: the metrics file and the example alerting rules.
+# moreutils: chronic, which the exit status is tried with; time: /usr/bin/time, a wrapper.
+# prometheus (with promtool), prometheus-node-exporter and prometheus-alertmanager: the
+# metrics file, the example alerting rules, and a fleet of them run on loopback.
 # qemu-system-x86: boots the Linux console test's guest.
 # clang-format: the check of the sources' layout. wine, wine64 and
 # g++-mingw-w64-x86-64-posix: the Windows build and its tests under Wine.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
   zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev lintian zsh busybox mksh ksh
-  strace clang-format moreutils time prometheus prometheus-node-exporter qemu-system-x86
-  wine wine64 g++-mingw-w64-x86-64-posix)
+  strace clang-format moreutils time prometheus prometheus-node-exporter prometheus-alertmanager
+  qemu-system-x86 wine wine64 g++-mingw-w64-x86-64-posix)
 # The console test's guest, fetched with apt-get download into its scratch folder and
 # never installed: apt's package lists must know these.
 guest_packages=(linux-image-amd64 busybox-static console-setup-linux)
-# Installed where systemd runs, these two would start listening as services (and again at
+# Installed where systemd runs, these would start listening as services (and again at
 # every boot); the tests run the binaries themselves, on 127.0.0.1, and skip without them.
-services=(prometheus prometheus-node-exporter)
+services=(prometheus prometheus-node-exporter prometheus-alertmanager)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -77,7 +77,9 @@ class MonitoringTest : public WorkDirectoryTest {
     RunOutcome outcome =
         support::runProgram(programPath("bkreport"), directory_, unattended(extra));
     EXPECT_TRUE(outcome.exited) << (outcome.timedOut ? "timed out" : "killed");
-    if (quiet) EXPECT_EQ(outcome.errors, "");
+    if (quiet) {
+      EXPECT_EQ(outcome.errors, "");
+    }
     return outcome;
   }
   std::string metricsFile(const std::string& name) const {

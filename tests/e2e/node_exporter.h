@@ -1,15 +1,14 @@
 #ifndef KESTREL_TESTS_E2E_NODE_EXPORTER_H_
 #define KESTREL_TESTS_E2E_NODE_EXPORTER_H_
 
-// Debian's node exporter, run for one test: its textfile collector alone, listening on
-// a free port of 127.0.0.1. It goes when the object goes, and with the test process
-// should that be killed.
-
-#include <sys/types.h>
+// Debian's node exporter, run for one test: its textfile collector alone, on a free port
+// of 127.0.0.1 (tests/e2e/loopback_service.h).
 
 #include <map>
 #include <optional>
 #include <string>
+
+#include "tests/e2e/loopback_service.h"
 
 namespace kestrel {
 namespace e2e {
@@ -18,23 +17,17 @@ constexpr char kNodeExporter[] = "/usr/bin/prometheus-node-exporter";
 
 class NodeExporter {
  public:
-  NodeExporter() = default;
-  NodeExporter(const NodeExporter&) = delete;
-  NodeExporter& operator=(const NodeExporter&) = delete;
-  ~NodeExporter();
-
   // Empty when it serves; else why it does not. Its own output goes to `logFile`.
   std::string start(const std::string& textfileDirectory, const std::string& logFile);
 
   // The body of GET /metrics; nothing when it does not answer with 200.
-  std::optional<std::string> scrape() const;
+  std::optional<std::string> scrape() const { return httpGet(service_.port(), "/metrics"); }
+
+  int port() const { return service_.port(); }
+  void stop() { service_.stop(); }
 
  private:
-  bool answers() const;
-  void stop();
-
-  pid_t pid_ = -1;
-  int port_ = 0;
+  LoopbackService service_;
 };
 
 // The samples of an exposition, by name and labels as written ("name{a=\"b\"}").
