@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,18 @@ void expectPromtoolAccepts(const std::string& metrics) {
   EXPECT_TRUE(checked.exited && checked.exitStatus == 0) << checked.output << checked.errors;
 }
 
+// What only differs by host: Linux names a log's host path beside its DOS one, and each
+// host labels the metrics with its own folder (and hashes it into the file's name).
+std::string withoutHostPaths(const std::string& output) {
+  return std::regex_replace(output, std::regex(R"re( \(/[^\n]*\)(: ))re"), "$1");
+}
+
+std::string withoutFolders(const std::string& metrics) {
+  const std::string labels =
+      std::regex_replace(metrics, std::regex(R"re(folder="[^"]*")re"), "folder=\"FOLDER\"");
+  return std::regex_replace(labels, std::regex(R"re(_[0-9a-f]{16}\.prom)re"), "_HASH.prom");
+}
+
 class UnattendedTest : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
@@ -219,10 +232,11 @@ TEST_P(UnattendedTest, TheSameBytesAsOnLinux) {
   const RunResult linux = runOnLinux(scenario);
   ASSERT_TRUE(windows.outcome.exited) << windows.outcome.errors;
   ASSERT_TRUE(linux.outcome.exited) << linux.outcome.errors;
-  EXPECT_EQ(windows.outcome.output, linux.outcome.output) << windows.outcome.errors;
+  EXPECT_EQ(windows.outcome.output, withoutHostPaths(linux.outcome.output))
+      << windows.outcome.errors;
   EXPECT_NE(windows.outcome.output.find("KESTREL Report"), std::string::npos);
   EXPECT_EQ(windows.workFiles, linux.workFiles);
-  EXPECT_EQ(windows.metrics, linux.metrics);
+  EXPECT_EQ(withoutFolders(windows.metrics), withoutFolders(linux.metrics));
   ASSERT_FALSE(windows.metrics.empty());
   expectPromtoolAccepts(windows.metrics.substr(windows.metrics.find('\n') + 1));
   EXPECT_EQ(windows.outcome.exitStatus, scenario.expectedStatus);
