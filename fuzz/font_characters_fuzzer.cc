@@ -14,7 +14,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/posix/screen/console_font.h"
-#include "platform/posix/screen/cp437.h"
+#include "platform/hosted/cp437.h"
 
 namespace kestrel {
 namespace fuzz {

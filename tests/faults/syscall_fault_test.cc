@@ -78,8 +78,9 @@ bool removalFailed(const InjectionPoint& point) {
   return point.call.name == "unlink" || point.call.name == "unlinkat";
 }
 
+// `closedNewFile`: the work file whose close the injection failed, if it was one.
 Injected judgeBkstart(const Sandbox& box, const BackupScenario& scenario, const Snapshot& before,
-                      const InjectionPoint& point) {
+                      const InjectionPoint& point, const std::string& closedNewFile) {
   const std::optional<std::string> stamp = box.contents("BATSTART");
   const std::optional<std::string> list = box.contents("ERRLIST.TMP");
   const std::string whole = listOf(scenario.list);
@@ -93,6 +94,11 @@ Injected judgeBkstart(const Sandbox& box, const BackupScenario& scenario, const 
   if (listInPart && !(removalFailed(point) && isListPrefixAtWrite(*list, scenario.list))) {
     fault = "list " + *list;
   }
+  // A file that did not close whole is never put in place: the old one stays, or none.
+  if (closedNewFile == "BATSTART" && stamp && stamp != oldStamp)
+    fault = "stamp after its close failed";
+  if (closedNewFile == "ERRLIST.TMP" && list && list != oldList)
+    fault = "list after its close failed";
   if (!fault.empty()) return {"", fault};
   if (stampInPart || listInPart) return {"left in part where its removal failed", ""};
   if (stamp == oldStamp) return {"stamp and list as before", ""};
@@ -118,7 +124,7 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
   }
 
   // The run without a fault: its system calls, and the screen it leaves.
-  std::vector<SyscallCall> record(std::string* drawn) {
+  std::vector<SyscallCall> record(std::string* drawn, std::map<int, std::string>* newFileCloses) {
     const ProgramUnderFaults& p = GetParam();
     Sandbox box;
     p.prepare(box, *p.scenario);
@@ -128,10 +134,13 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
                             box.work(), box.variables(), 20);
     EXPECT_EQ(runFault(run), "");
     *drawn = box.contents("../s/screen.img").value_or("");
-    return callsAfter(fileContents(transcript).value_or(""), kProgramStart);
+    const std::string recorded = fileContents(transcript).value_or("");
+    *newFileCloses = closesOfNewFiles(recorded);
+    return callsAfter(recorded, kProgramStart);
   }
 
-  Injected inject(const InjectionPoint& point, const std::string& drawn) {
+  Injected inject(const InjectionPoint& point, const std::string& drawn,
+                  const std::map<int, std::string>& newFileCloses) {
     const ProgramUnderFaults& p = GetParam();
     Sandbox box;
     p.prepare(box, *p.scenario);
@@ -143,18 +152,25 @@ class SyscallFaultTest : public ::testing::TestWithParam<ProgramUnderFaults> {
     unlink(trace.c_str());
     std::string fault = runFault(run);
     if (!fault.empty()) return {"", fault};
-    return p.program == "bkstart" ? judgeBkstart(box, *p.scenario, before, point)
+    const auto closed = newFileCloses.find(point.call.index);
+    const std::string closedNewFile =
+        point.call.name == "close" && closed != newFileCloses.end() ? closed->second : "";
+    return p.program == "bkstart" ? judgeBkstart(box, *p.scenario, before, point, closedNewFile)
                                   : judgeBkreport(box, before, drawn);
   }
 };
 
 TEST_P(SyscallFaultTest, EveryFailingCallEndsQuietlyWithTheFilesAsTheRulesLeaveThem) {
   std::string drawn;
-  const std::vector<SyscallCall> calls = record(&drawn);
+  std::map<int, std::string> newFileCloses;
+  const std::vector<SyscallCall> calls = record(&drawn, &newFileCloses);
   ASSERT_FALSE(calls.empty()) << "the recorded run has no calls after its start";
+  if (GetParam().program == "bkstart") {
+    EXPECT_EQ(newFileCloses.size(), 2u) << "the stamp's close and the list's, told apart";
+  }
   const std::vector<InjectionPoint> points = injectionPoints(calls);
-  const std::vector<Injected> results =
-      parallelMap<Injected>(points.size(), [&](size_t at) { return inject(points[at], drawn); });
+  const std::vector<Injected> results = parallelMap<Injected>(
+      points.size(), [&](size_t at) { return inject(points[at], drawn, newFileCloses); });
 
   std::map<std::string, int> table;
   for (size_t at = 0; at < points.size(); ++at) {

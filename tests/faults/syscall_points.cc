@@ -1,6 +1,7 @@
 #include "tests/faults/syscall_points.h"
 
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace kestrel {
@@ -31,6 +32,11 @@ const std::map<std::string, std::vector<std::string>>& fittingErrors() {
       {"mmap", {"ENOMEM"}},
       {"unlink", {"EIO", "EACCES"}},
       {"rename", {"EIO", "EACCES"}},
+      {"renameat", {"EIO", "EACCES", "ENOSPC"}},
+      {"renameat2", {"EIO", "EACCES", "ENOSPC"}},
+      {"linkat", {"EIO", "EACCES", "ENOSPC"}},
+      {"unlinkat", {"EIO", "EACCES"}},
+      {"fsync", {"EIO"}},
       {"readlink", {"EIO", "EACCES"}},
   };
   return table;
@@ -67,6 +73,31 @@ std::vector<SyscallCall> callsAfter(const std::string& transcript, const std::st
     calls.push_back({name, index});
   }
   return calls;
+}
+
+std::map<int, std::string> closesOfNewFiles(const std::string& transcript) {
+  static const std::regex made(R"re(^(\d+) +openat\(.*O_TMPFILE.*\) = (\d+))re");
+  static const std::regex closed(R"re(^(\d+) +close\((\d+)\))re");
+  static const std::regex renamed(R"re(^(\d+) +renameat2?\([^,]*, "[^"]*", [^,]*, "([^"]*)")re");
+  std::map<int, std::string> closes;
+  std::map<std::string, std::string> madeByProcess;  // "pid fd" of a new file still open
+  std::map<std::string, int> awaitingName;           // pid: the close whose rename comes next
+  int closeIndex = 0;
+  std::istringstream lines(transcript);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, made)) {
+      madeByProcess[match[1].str() + " " + match[2].str()] = "";
+    } else if (std::regex_search(line, match, closed)) {
+      ++closeIndex;
+      const std::string key = match[1].str() + " " + match[2].str();
+      if (madeByProcess.erase(key) != 0) awaitingName[match[1]] = closeIndex;
+    } else if (std::regex_search(line, match, renamed) && awaitingName.count(match[1]) != 0) {
+      closes[awaitingName[match[1]]] = match[2];
+      awaitingName.erase(match[1]);
+    }
+  }
+  return closes;
 }
 
 std::vector<std::string> errorsFitting(const std::string& syscall) {

@@ -1,6 +1,7 @@
 #ifndef KESTREL_TESTS_FAULTS_SYSCALL_POINTS_H_
 #define KESTREL_TESTS_FAULTS_SYSCALL_POINTS_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ std::vector<SyscallCall> callsAfter(const std::string& transcript, const std::st
 std::vector<std::string> errorsFitting(const std::string& syscall);
 
 std::vector<InjectionPoint> injectionPoints(const std::vector<SyscallCall>& calls);
+
+// The closes of a `strace -f` transcript that close a file made anew (opened O_TMPFILE),
+// by their index among the transcript's closes, with the name the file was then renamed
+// to: a failure of one of these must leave that file as it was or absent.
+std::map<int, std::string> closesOfNewFiles(const std::string& transcript);
 
 // The strace command line that makes exactly that call fail, its transcript in `trace`.
 std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program,

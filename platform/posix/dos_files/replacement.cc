@@ -110,8 +110,9 @@ bool completeReplacement(int descriptor, Replacement* replacement, Durability du
   const bool synced = durability != Durability::kSynced || fsync(descriptor) == 0;
   const bool named =
       synced && (!replacement->temporaryName.empty() || nameUnnamedFile(descriptor, replacement));
-  // A file that did not close whole is not put in place.
-  const bool closed = close(descriptor) == 0 || errno == EINTR;
+  // A file that did not close whole is not put in place: an interrupted close too may
+  // have lost what a network file system had still to write.
+  const bool closed = close(descriptor) == 0;
   const bool placed = named && closed &&
                       renameat(replacement->directory, replacement->temporaryName.c_str(),
                                replacement->directory, replacement->name.c_str()) == 0;
