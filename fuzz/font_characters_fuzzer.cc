@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/posix/screen/console_font.h"
 #include "platform/hosted/cp437.h"
+#include "platform/posix/screen/console_font.h"
 
 namespace kestrel {
 namespace fuzz {
