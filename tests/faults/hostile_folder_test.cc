@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hosted/outcome/metrics_text.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/sandbox.h"
 #include "tests/faults/work_file_rules.h"
@@ -261,6 +262,58 @@ TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBeliev
       EXPECT_EQ(list->owner, kNobody);
       EXPECT_EQ(box.contents("ERRLIST.TMP"), allClear) << "the runner wrote into it";
     }
+  }
+}
+
+// The runner may not write into the textfile folder (Debian's is root's, 0755), or
+// another user's file stands at the name in a folder with the sticky bit: the report is
+// as it would be, and a line says the metrics file was not written, and why.
+TEST(HostileFolderTest, AMetricsFileTheRunnerCannotWriteIsToldOf) {
+  if (geteuid() != 0) GTEST_SKIP() << "running as two other users needs root";
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool planted;
+    const char* why;
+  } cases[] = {
+      {"a folder of root's", 0755, false, "Permission denied"},
+      {"another user's file in a sticky folder", 01777, true,
+       "Operation not permitted (another user's file stands at that name)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    ASSERT_TRUE(box.ready());
+    if (const std::string why = closedToOthers(box); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(chmod(box.root().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(box.work().c_str(), 0777), 0);
+    const std::string metrics = box.root() + "/textfiles";
+    ASSERT_EQ(mkdir(metrics.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(metrics.c_str(), c.mode), 0);
+    box.put("TAPE.LOG", "tape error\n");
+    box.put("nightly.bat", "bkstart\n: backup /b=\"TAPE.LOG\"\nbkreport\n");
+    const std::string file = metrics + "/" + platform::metricsFileName({"NIGHTLY.BAT", box.work()});
+    if (c.planted) {
+      ASSERT_EQ(runAs(kNobody, {"/bin/sh", "-c", "echo planted > '" + file + "'"}, box.work(),
+                      batchVariables()),
+                0);
+    }
+    support::Variables variables = batchVariables();
+    variables["KESTREL_METRICS_DIR"] = metrics;
+    const int status = runAs(kVictim, {"/bin/sh", "nightly.bat"}, box.work(), variables);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the report's own verdict";
+    const std::string printed = fileContents(box.root() + "/output.txt").value_or("");
+    EXPECT_NE(printed.find("*WARNING*  1 error log file contains a message."), std::string::npos)
+        << printed;
+    EXPECT_NE(
+        printed.find("bkreport: the metrics file " + file + " was not written: " + c.why + "\n"),
+        std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("warning: any user may write to") != std::string::npos,
+              (c.mode & S_IWOTH) != 0)
+        << printed;
+    EXPECT_EQ(fileContents(file),
+              c.planted ? std::optional<std::string>("planted\n") : std::nullopt);
   }
 }
 
