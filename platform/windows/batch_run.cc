@@ -12,6 +12,7 @@
 #include "platform/windows/files.h"
 #include "platform/windows/process/cmd_command_line.h"
 #include "platform/windows/process/parent_process.h"
+#include "platform/windows/process/user.h"
 
 namespace kestrel {
 namespace platform {
@@ -111,8 +112,9 @@ bool writtenDuringRun(uint16_t handle) {
   const BatchRun& run = batchRun();
   if (!run.known) return true;
   FILETIME written;
-  if (!GetFileTime(windowsHandleOf(handle), nullptr, nullptr, &written)) return false;
-  return ticksOf(written) >= run.startTicks - kTimestampSlack;
+  const HANDLE file = windowsHandleOf(handle);
+  if (!GetFileTime(file, nullptr, nullptr, &written)) return false;
+  return ticksOf(written) >= run.startTicks - kTimestampSlack && ownedByThisUserOrTheSystem(file);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/platform.h"
@@ -23,9 +24,16 @@ constexpr uint32_t kErrorNegativeSeek = 131;
 // What Windows takes in a path without the \\?\ prefix, less its ending zero.
 constexpr uint16_t kLongestWindowsPath = MAX_PATH - 1;
 
+// A file written is made anew beside the old one and moved over it when closed
+// (platform.h): `temporary` is its name until then, `name` the one it takes. A file
+// opened for writing holds what the old one held until it is cut or written: `original`
+// is the old file, open for reading until its bytes are copied or no longer needed.
 struct OpenFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool forWriting = false;
+  std::wstring temporary;
+  std::wstring name;
+  HANDLE original = INVALID_HANDLE_VALUE;
 };
 
 std::vector<OpenFile>& openFiles() {
@@ -40,18 +48,27 @@ OpenFile* openFileOf(uint16_t handle) {
   return file.handle == INVALID_HANDLE_VALUE ? nullptr : &file;
 }
 
-DosStatus keep(HANDLE opened, bool forWriting, uint16_t* handle) {
+DosStatus keep(OpenFile opened, uint16_t* handle) {
   std::vector<OpenFile>& files = openFiles();
   size_t free = 0;
   while (free < files.size() && files[free].handle != INVALID_HANDLE_VALUE) ++free;
   if (free + kFirstHandle > 0xFFFF) {
-    CloseHandle(opened);
+    CloseHandle(opened.handle);
+    if (opened.original != INVALID_HANDLE_VALUE) CloseHandle(opened.original);
+    if (!opened.temporary.empty()) DeleteFileW(opened.temporary.c_str());
     return DosStatus::dosError(kDosTooManyOpenFiles);
   }
   if (free == files.size()) files.emplace_back();
-  files[free] = OpenFile{opened, forWriting};
+  files[free] = std::move(opened);
   *handle = static_cast<uint16_t>(free + kFirstHandle);
   return DosStatus::success();
+}
+
+DosStatus keep(HANDLE opened, bool forWriting, uint16_t* handle) {
+  OpenFile file;
+  file.handle = opened;
+  file.forWriting = forWriting;
+  return keep(std::move(file), handle);
 }
 
 DosStatus lastError() { return statusForWindowsError(GetLastError()); }
@@ -80,9 +97,91 @@ std::optional<std::wstring> diskFileName(const char* name, DosStatus* refusal) {
   return wide;
 }
 
-HANDLE openForWriting(const std::wstring& name, DWORD disposition) {
-  return CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+std::wstring folderOf(const std::wstring& path) {
+  const size_t separator = path.find_last_of(L"\\/:");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// A name of its own in the file's folder, which no reader of "*.prom" or of the work
+// files takes for one; CREATE_NEW leaves whatever already stands there alone.
+HANDLE createTemporary(const std::wstring& name, std::wstring* temporary) {
+  for (unsigned attempt = 0; attempt < 8; ++attempt) {
+    *temporary = folderOf(name) + L".kestrel." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                 std::to_wstring(GetTickCount() + attempt) + L".tmp";
+    const HANDLE made =
+        CreateFileW(temporary->c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (made != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return made;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// What stands at the name is only looked at: a reparse point, a device or a read-only
+// file refuses the write, as DOS refuses a read-only one; anything else is replaced when
+// the new file is closed, never written through. `mustExist`: an open for writing,
+// which holds the old bytes until it cuts them; else a create, which empties the file.
+DosStatus openReplacement(const std::wstring& name, bool mustExist, uint16_t* handle) {
+  OpenFile file;
+  file.forWriting = true;
+  file.name = name;
+  file.original = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file.original == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND;
+    if (!missing || mustExist) return statusForWindowsError(error);
+  } else if (!isPlainDiskHandle(file.original, true)) {
+    CloseHandle(file.original);
+    return DosStatus::dosError(kDosAccessDenied);
+  }
+  if (!mustExist && file.original != INVALID_HANDLE_VALUE) {
+    CloseHandle(file.original);  // a create empties the file
+    file.original = INVALID_HANDLE_VALUE;
+  }
+  file.handle = createTemporary(name, &file.temporary);
+  if (file.handle == INVALID_HANDLE_VALUE) {
+    const DosStatus failed = lastError();
+    if (file.original != INVALID_HANDLE_VALUE) CloseHandle(file.original);
+    return failed;
+  }
+  return keep(std::move(file), handle);
+}
+
+bool copyAll(HANDLE from, HANDLE to) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ||
+      !SetFilePointerEx(to, start, nullptr, FILE_BEGIN)) {
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
+    DWORD put = 0;
+    if (!WriteFile(to, buffer, got, &put, nullptr) || put != got) return false;
+  }
+}
+
+// The old file's bytes, copied into the new one before anything reads past the start
+// of it: not at all when the first thing done is to cut it at its start.
+DosStatus settleOldContent(OpenFile& file, bool cutAtStart) {
+  if (file.original == INVALID_HANDLE_VALUE) return DosStatus::success();
+  const HANDLE original = file.original;
+  file.original = INVALID_HANDLE_VALUE;
+  LARGE_INTEGER none{}, position{};
+  SetFilePointerEx(file.handle, none, &position, FILE_CURRENT);
+  const bool copied = cutAtStart || copyAll(original, file.handle);
+  const DosStatus failed = lastError();
+  CloseHandle(original);
+  if (!copied) return failed;
+  SetFilePointerEx(file.handle, position, nullptr, FILE_BEGIN);
+  return DosStatus::success();
+}
+
+bool atStart(HANDLE handle) {
+  LARGE_INTEGER none{}, position{};
+  return SetFilePointerEx(handle, none, &position, FILE_CURRENT) && position.QuadPart == 0;
 }
 
 }  // namespace
@@ -98,47 +197,43 @@ DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   DosStatus refusal = DosStatus::success();
   const std::optional<std::wstring> wide = diskFileName(name, &refusal);
   if (!wide) return refusal;
-  const bool forWriting = access == Access::kWriteOnly;
-  const HANDLE opened = forWriting ? openForWriting(*wide, OPEN_EXISTING)
-                                   : CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (access == Access::kWriteOnly) return openReplacement(*wide, true, handle);
+  const HANDLE opened = CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return lastError();
-  if (!isPlainDiskHandle(opened, forWriting)) {
+  if (!isPlainDiskHandle(opened, false)) {
     CloseHandle(opened);
     return DosStatus::dosError(kDosAccessDenied);
   }
-  return keep(opened, forWriting, handle);
+  return keep(opened, false, handle);
 }
 
-// Opened without cutting it first: a file that may not be written keeps its bytes.
 DosStatus createFile(const char* name, uint16_t* handle) {
   DosStatus refusal = DosStatus::success();
   const std::optional<std::wstring> wide = diskFileName(name, &refusal);
-  if (!wide)
+  if (!wide) {
     return refusal.number == kDosFileNotFound ? DosStatus::dosError(kDosAccessDenied) : refusal;
-  const HANDLE opened = openForWriting(*wide, OPEN_ALWAYS);
-  if (opened == INVALID_HANDLE_VALUE) return lastError();
-  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-  if (!isPlainDiskHandle(opened, true)) {
-    CloseHandle(opened);
-    return DosStatus::dosError(kDosAccessDenied);
   }
-  if (!SetEndOfFile(opened)) {
-    const DosStatus failed = lastError();
-    CloseHandle(opened);
-    if (!existed) DeleteFileW(wide->c_str());  // a failed create leaves no file behind
-    return failed;
-  }
-  return keep(opened, true, handle);
+  return openReplacement(*wide, false, handle);
 }
 
 DosStatus closeHandle(uint16_t handle) {
-  OpenFile* file = openFileOf(handle);
-  if (file == nullptr) return DosStatus::dosError(kDosInvalidHandle);
-  const HANDLE closing = file->handle;
-  *file = OpenFile{};
-  if (!CloseHandle(closing)) return lastError();
-  return DosStatus::success();
+  OpenFile* found = openFileOf(handle);
+  if (found == nullptr) return DosStatus::dosError(kDosInvalidHandle);
+  OpenFile file = std::move(*found);
+  *found = OpenFile{};
+  DosStatus settled = settleOldContent(file, false);
+  const bool closed = CloseHandle(file.handle) != 0;
+  if (!closed && settled.ok()) settled = lastError();
+  if (file.temporary.empty()) return settled;
+  // A file that did not close whole is not put in place.
+  if (settled.ok() && MoveFileExW(file.temporary.c_str(), file.name.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return DosStatus::success();
+  }
+  if (settled.ok()) settled = lastError();
+  DeleteFileW(file.temporary.c_str());
+  return settled;
 }
 
 DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* bytesRead) {
@@ -158,6 +253,8 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count, uint16_
   if (file == nullptr) return DosStatus::dosError(kDosInvalidHandle);
   if (!file->forWriting) return DosStatus::dosError(kDosAccessDenied);
   // How DOS shortens a file: a write of no bytes ends it at the current position.
+  const DosStatus settled = settleOldContent(*file, count == 0 && atStart(file->handle));
+  if (!settled.ok()) return settled;
   if (count == 0) return SetEndOfFile(file->handle) ? DosStatus::success() : lastError();
   DWORD put = 0;
   if (!WriteFile(file->handle, data, count, &put, nullptr)) {
@@ -178,6 +275,10 @@ DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* p
   const DWORD method = from == SeekFrom::kStart     ? FILE_BEGIN
                        : from == SeekFrom::kCurrent ? FILE_CURRENT
                                                     : FILE_END;
+  if (from == SeekFrom::kEnd) {
+    const DosStatus settled = settleOldContent(*file, false);
+    if (!settled.ok()) return settled;
+  }
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER reached;

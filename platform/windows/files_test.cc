@@ -117,6 +117,37 @@ TEST_F(WindowsFilesTest, ALogBeingReadStaysOpenForOthers) {
   closeHandle(handle);
 }
 
+// A work file is made anew and moved over the old one when closed: a hard link planted
+// under its name is replaced, never written through; a reader finds the old file until
+// then; an open for writing keeps the old bytes it does not cut; no temporary is left.
+TEST_F(WindowsFilesTest, AFileWrittenIsMadeAnewAndMovedInPlaceWhenClosed) {
+  uint16_t handle = 0;
+  uint16_t put = 0;
+  ASSERT_TRUE(createFile("VICTIM.TXT", &handle).ok());
+  ASSERT_TRUE(writeHandle(handle, "precious", 8, &put).ok());
+  ASSERT_TRUE(closeHandle(handle).ok());
+  ASSERT_TRUE(CreateHardLinkW(L"ERRLIST.TMP", L"VICTIM.TXT", nullptr));
+
+  ASSERT_TRUE(createFile("ERRLIST.TMP", &handle).ok());
+  ASSERT_TRUE(writeHandle(handle, "NEW LIST", 8, &put).ok());
+  EXPECT_EQ(readAll("ERRLIST.TMP"), "precious");  // the old file, until the new is whole
+  ASSERT_TRUE(closeHandle(handle).ok());
+  EXPECT_EQ(readAll("ERRLIST.TMP"), "NEW LIST");
+  EXPECT_EQ(readAll("VICTIM.TXT"), "precious");
+
+  // Written at its start without a cut, the rest of the old bytes stay, as on DOS.
+  ASSERT_TRUE(openFile("ERRLIST.TMP", Access::kWriteOnly, &handle).ok());
+  ASSERT_TRUE(writeHandle(handle, "OLD", 3, &put).ok());
+  ASSERT_TRUE(closeHandle(handle).ok());
+  EXPECT_EQ(readAll("ERRLIST.TMP"), "OLD LIST");
+
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(L".kestrel.*", &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file was left";
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  DeleteFileW(L"VICTIM.TXT");
+}
+
 }  // namespace
 }  // namespace platform
 }  // namespace kestrel

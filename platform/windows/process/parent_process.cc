@@ -1,12 +1,13 @@
 #include "platform/windows/process/parent_process.h"
 
 #include <windows.h>
+
+#include "platform/windows/process/user.h"
 // After windows.h, which they build on.
 #include <tlhelp32.h>
 #include <winternl.h>
 
 #include <map>
-#include <memory>
 
 namespace kestrel {
 namespace platform {
@@ -32,31 +33,6 @@ std::map<uint32_t, ProcessEntry> processTable() {
   }
   CloseHandle(snapshot);
   return table;
-}
-
-struct HandleCloser {
-  void operator()(void* handle) const { CloseHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
-
-std::optional<std::vector<uint8_t>> userOf(HANDLE process) {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return std::nullopt;
-  OwnedHandle owned(token);
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  if (size == 0) return std::nullopt;
-  std::vector<uint8_t> user(size);
-  if (!GetTokenInformation(token, TokenUser, user.data(), size, &size)) return std::nullopt;
-  return user;
-}
-
-bool sameUser(HANDLE process) {
-  const std::optional<std::vector<uint8_t>> mine = userOf(GetCurrentProcess());
-  const std::optional<std::vector<uint8_t>> theirs = userOf(process);
-  if (!mine || !theirs) return false;
-  return EqualSid(reinterpret_cast<const TOKEN_USER*>(mine->data())->User.Sid,
-                  reinterpret_cast<const TOKEN_USER*>(theirs->data())->User.Sid) != 0;
 }
 
 using QueryInformationProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
@@ -97,7 +73,7 @@ std::optional<std::wstring> commandLineOf(HANDLE process) {
 std::optional<CmdProcess> cmdProcessOf(uint32_t id) {
   OwnedHandle process(
       OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, static_cast<DWORD>(id)));
-  if (!process || !sameUser(process.get())) return std::nullopt;
+  if (!process || !runsAsThisUser(process.get())) return std::nullopt;
   const std::optional<std::wstring> line = commandLineOf(process.get());
   FILETIME created, exited, kernel, user;
   if (!line || !GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
