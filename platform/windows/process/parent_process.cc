@@ -1,13 +1,13 @@
 #include "platform/windows/process/parent_process.h"
 
 #include <windows.h>
-
-#include "platform/windows/process/user.h"
 // After windows.h, which they build on.
 #include <tlhelp32.h>
 #include <winternl.h>
 
 #include <map>
+
+#include "platform/windows/process/user.h"
 
 namespace kestrel {
 namespace platform {
