@@ -2,6 +2,8 @@
 // make the same fault: a read-only ERRLIST.TMP, and a listed log that another program
 // holds locked (Windows alone can lock a file so).
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -78,6 +80,52 @@ TEST_F(WindowsFaultTest, ALockedLogReachesNoVerdictAndSaysWhy) {
   // Unlocked, the same log gives the verdict.
   const support::RunOutcome unlocked = run("bkreport");
   EXPECT_EQ(unlocked.exitStatus, 0) << unlocked.output;
+}
+
+// A full disk, where Wine can be given one: C:\BACKUP a small tmpfs, mounted in a mount
+// namespace of the run's own with a wineserver of its own for the prefix (the shared one
+// stopped for that while, as the tests run one at a time). The list does not fit: the
+// run ends quietly, the old list stays or is gone, and nothing half written is left.
+TEST_F(WindowsFaultTest, AFullDiskLeavesTheOldListOrNoneAndNothingHalfWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "a tmpfs of the test's own needs root (a mount namespace)";
+  if (access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs unshare (util-linux)";
+  const std::string full = root_ + "/full";
+  const std::string kept = root_ + "/kept";
+  fs::create_directories(full);
+  fs::create_directories(kept);
+  mapBackupFolder(wine_, full);
+  std::string batch = "@echo off\r\n" + windowsPathOf(backup_) + "\\bkstart.exe\r\n";
+  for (int i = 0; i < 400; ++i)
+    batch += "REM x /b=\"C:\\LOGS\\NIGHT" + std::to_string(i) + ".DLG\"\r\n";
+  const std::string old = "nightly.bat\r\nOLD.DLG\r\n";
+  writeFile(root_ + "/nightly.bat", batch);
+  writeFile(root_ + "/ERRLIST.TMP", old);
+  // Filled to the last page but one: the stamp fits, the list of 400 logs does not.
+  const std::string script =
+      "mount -t tmpfs -o size=64k kestrel-full '" + full + "' && cd '" + full +
+      "' &&"
+      " cp ../nightly.bat ../ERRLIST.TMP . &&"
+      " { dd if=/dev/zero of=FILLER bs=4k 2>/dev/null; truncate -s -4k FILLER; } &&"
+      " wine cmd /c 'C:\\BACKUP\\nightly.bat'; status=$?;"
+      " wineserver -k; cp -a . '" +
+      kept + "/'; exit $status";
+  const support::Variables variables = wineVariables(wine_);
+  const support::RunOutcome stopped =
+      support::runCommand({"/usr/bin/wineserver", "-k"}, root_, variables, 30);
+  ASSERT_TRUE(stopped.exited);
+  const support::RunOutcome outcome = support::runCommand(
+      {"/usr/bin/unshare", "-m", "--fork", "/bin/sh", "-c", script}, root_, variables, 90);
+  ASSERT_TRUE(outcome.exited) << outcome.output << outcome.errors;
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
+  ASSERT_TRUE(fs::exists(kept + "/FILLER")) << "the disk was not made: " << outcome.errors;
+  EXPECT_NE(fileContent(kept + "/BATSTART"), "(missing)") << "the stamp fits";
+  const std::string list = fileContent(kept + "/ERRLIST.TMP");
+  EXPECT_TRUE(list == old || list == "(missing)") << list.substr(0, 200);
+  for (const fs::directory_entry& entry : fs::directory_iterator(kept)) {
+    EXPECT_NE(entry.path().filename().string().rfind(".kestrel.", 0), 0u)
+        << "left behind: " << entry.path().filename();
+  }
+  mapBackupFolder(wine_, backup_);
 }
 
 }  // namespace
