@@ -2,7 +2,8 @@
  * with nothing between it and the system. It knows the typical run's layout and checks
  * nothing: it measures the work, not a program.
  *
- *   same_work start    as bkstart: the local time, BATSTART replaced, the screen image
+ *   same_work start    as bkstart: the local time, BATSTART replaced (written beside it
+ *                      and renamed over it, as bkstart does), the screen image
  *                      read, the batch file found whatever its case and read in
  *                      128-byte blocks, ERRLIST.TMP replaced with the names it gives
  *   same_work report   as bkreport: BATSTART and the local time, ERRLIST.TMP read, each
@@ -16,11 +17,15 @@
 #include <time.h>
 #include <unistd.h>
 
+/* As the programs replace a work file: a new one beside it, renamed over it. */
 static void replaceFile(const char* name, const char* text, size_t length) {
-  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  char temporary[64];
+  snprintf(temporary, sizeof temporary, ".%s.%d", name, (int)getpid());
+  int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) exit(1);
   if (write(fd, text, length) != (ssize_t)length) exit(1);
   close(fd);
+  if (rename(temporary, name) != 0) exit(1);
 }
 
 static int secondsSinceMidnight(void) {

@@ -115,10 +115,15 @@ void addEntry(DirectoryListing* listing, std::string name, unsigned char type) {
   }
 }
 
-DirectoryListing readListing(const std::string& directory) {
+// A directory found changed is watched from its second reading on: a watch costs its
+// process a wait at the end (the kernel lets go of it only after a grace period), which a
+// run that reads each directory once need not pay.
+enum class Watched : uint8_t { kNo, kYes };
+
+DirectoryListing readListing(const std::string& directory, Watched watched = Watched::kNo) {
   DirectoryListing listing;
   // Watched and stamped before reading, so a change made during the read shows up.
-  listing.watch = watchDirectory(directory);
+  if (watched == Watched::kYes) listing.watch = watchDirectory(directory);
   listing.readError = stampOf(directory, &listing.stamp);
   if (listing.readError != 0) {
     listing.watch = -1;
@@ -234,7 +239,7 @@ const DirectoryListing& listingFor(const std::string& directory, const std::stri
     if (*entry != nullptr || listing.watch >= 0) return listing;
   }
   if (*entry == nullptr && mayHaveChanged(listing, directory)) {
-    listing = readListing(directory);
+    listing = readListing(directory, Watched::kYes);
     *entry = entryFor(listing, fold);
   }
   return listing;

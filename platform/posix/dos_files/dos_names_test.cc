@@ -199,9 +199,10 @@ TEST_F(DosNamesTest, ManyNamesInOneBigDirectoryReadItOnce) {
 }
 
 // Another program writing into the folder all the while (a log made every moment) costs
-// a miss no new reading of a big directory: the kernel tells what changed. What it
-// tells is taken, every spelling included.
-TEST_F(DosNamesTest, AFolderThatKeepsChangingIsReadOnce) {
+// a miss no new reading of a big directory: found changed once, the folder is read once
+// more and watched from then on, and the kernel tells what changed. What it tells is
+// taken, every spelling included.
+TEST_F(DosNamesTest, AFolderThatKeepsChangingIsReadTwiceAtMost) {
   makeDirectory("busy");
   for (int i = 0; i < 500; ++i) makeFile("busy/old" + std::to_string(i));
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -215,7 +216,7 @@ TEST_F(DosNamesTest, AFolderThatKeepsChangingIsReadOnce) {
               "./busy/MISSING" + std::to_string(i));
     opens += opensSeen(watch);
   }
-  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(opens, 2);
 
   makeFile("busy/Late.Log");
   EXPECT_EQ(resolved("BUSY\\LATE.LOG", &status), "./busy/Late.Log");
