@@ -8,28 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build-windows/project/bin}
 runs=${BENCH_RUNS:-30}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine-bench.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
-mkdir -p "$WINEPREFIX" "$work/run"
-# Every process of this run's prefix (the services Wine starts beside the programs
-# outlive a killed server), found by the prefix in its environment and ended by pid.
-endPrefixProcesses() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid=${environ#/proc/}
-    pid=${pid%/environ}
-    [ "$pid" = "$$" ] && continue
-    { tr '\0' '\n' <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null &&
-      kill -9 "$pid" 2>/dev/null
-  done
-  return 0
-}
-server=""
-trap 'wineserver -k 2>/dev/null; [ -n "$server" ] && { kill "$server"; wait "$server"; } 2>/dev/null; endPrefixProcesses; rm -rf "$work"' EXIT
-wineserver -f -p </dev/null >/dev/null 2>&1 &
-server=$!
-wineboot -i </dev/null >/dev/null 2>&1
-echo disable >"$WINEPREFIX/.update-timestamp"
+. "$root/scripts/own-wine.sh"
+trap endOwnWine EXIT
+startOwnWine "$work"
+mkdir -p "$work/run"
 
 # The typical run: a 20-line batch file naming three logs, one of them with a message.
 cd "$work/run"

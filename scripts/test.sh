@@ -24,14 +24,27 @@ systemState() {
   return 0
 }
 stateBefore=$(systemState)
+# What the run left in the temporary folder it was given, beside its own scratch
+# folder: a program that ignores TMPDIR. Other work on the machine may leave entries
+# there too, so only under CI=true, where nothing else runs, is one a failure.
+temporary=${TMPDIR:-/tmp}
+temporaryEntries() { find "$temporary" -mindepth 1 -maxdepth 1 -user "$(id -u)" -printf '%f\n' 2>/dev/null | sort; }
+entriesBefore=$(temporaryEntries)
 checkSystemState() {
-  local stateAfter
+  local stateAfter left status=0
   stateAfter=$(systemState)
-  [ "$stateAfter" = "$stateBefore" ] && return 0
-  echo "FAILED: the run changed the machine outside its scratch folders:" >&2
-  diff <(echo "$stateBefore") <(echo "$stateAfter") |
-    sed -n 's/^</  before:/p; s/^>/  after: /p' >&2 || true
-  return 1
+  if [ "$stateAfter" != "$stateBefore" ]; then
+    echo "FAILED: the run changed the machine outside its scratch folders:" >&2
+    diff <(echo "$stateBefore") <(echo "$stateAfter") |
+      sed -n 's/^</  before:/p; s/^>/  after: /p' >&2 || true
+    status=1
+  fi
+  left=$(comm -13 <(echo "$entriesBefore") <(temporaryEntries))
+  if [ -n "$left" ]; then
+    echo "left in $temporary by the run (or by other work meanwhile):" $left >&2
+    [ "${CI:-}" = true ] && status=1
+  fi
+  return "$status"
 }
 
 # Every test's scratch folder lies in one of this run's own, which goes with the run

@@ -73,46 +73,15 @@ for program in bkstart bkreport; do
 done
 echo "package $(basename "$zip"): bkstart.exe, bkreport.exe, INSTALL.txt; Windows' own DLLs only"
 
-# The run's own Wine: a prefix in the scratch folder and a wineserver of ours, ended by
-# its pid. Wine keeps the server's socket under /tmp/.wine-UID, which it removes itself.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX")
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$WINEPREFIX"
-# Every process of this run's prefix (the services Wine starts beside the programs
-# outlive a killed server), found by the prefix in its environment and ended by pid.
-endPrefixProcesses() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid=${environ#/proc/}
-    pid=${pid%/environ}
-    [ "$pid" = "$$" ] && continue
-    { tr '\0' '\n' <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null &&
-      kill -9 "$pid" 2>/dev/null
-  done
-  return 0
-}
-server=""
-endWine() {
-  if [ -n "$server" ]; then
-    wineserver -k 2>/dev/null || true
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
-  endPrefixProcesses
-  rm -rf "$scratch"
-}
-trap endWine EXIT
+# The run's own Wine, in its scratch folder, ended however the run ends.
+. scripts/own-wine.sh
+trap endOwnWine EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-wineserver -f -p </dev/null >"$scratch/wineserver.log" 2>&1 &
-server=$!
-echo "$server" >"$scratch/wineserver.pid"
-wineboot -i </dev/null >"$scratch/wineboot.log" 2>&1 ||
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX")
+startOwnWine "$scratch" ||
   { cat "$scratch/wineboot.log" >&2; skip "wineboot could not make a prefix"; }
-# The prefix is this run's own: Wine must not look at it again on every start.
-echo disable >"$WINEPREFIX/.update-timestamp"
 
 wine "$bin/windows_unit_tests.exe" --gtest_brief=1 </dev/null
 echo "Windows unit tests pass under Wine"

@@ -27,10 +27,16 @@ std::optional<Wine> wineOfThisRun(std::string* why) {
 support::Variables wineVariables(const Wine& wine) {
   const char* path = getenv("PATH");
   const char* home = getenv("HOME");
-  return support::Variables{
-      {"WINEPREFIX", wine.prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-      {"LANG", "C.UTF-8"},         {"TZ", "UTC"},         {"PATH", path ? path : "/usr/bin:/bin"},
-      {"HOME", home ? home : "/"}};
+  // Wine makes its server's socket folder under TMPDIR; the run's own keeps it in scratch.
+  const char* temporary = getenv("TMPDIR");
+  return support::Variables{{"TMPDIR", temporary ? temporary : "/tmp"},
+                            {"WINEPREFIX", wine.prefix},
+                            {"WINEDEBUG", "-all"},
+                            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+                            {"LANG", "C.UTF-8"},
+                            {"TZ", "UTC"},
+                            {"PATH", path ? path : "/usr/bin:/bin"},
+                            {"HOME", home ? home : "/"}};
 }
 
 void copyPrograms(const Wine& wine, const std::string& directory) {
