@@ -21,7 +21,7 @@
 #include "common/text_file.h"
 #include "platform/posix/dos_files/dos_names.h"
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/testing.h"
+#include "platform/posix/testing/test_hooks.h"
 
 namespace kestrel {
 namespace {

@@ -17,7 +17,6 @@ namespace {
 [[noreturn]] void endOnBreak(void* report) { endReport(*static_cast<BackupReport*>(report)); }
 
 FileError measureElapsedTime(BackupReport& report) {
-  report.startMissing = false;
   bool refused = false;
   Result<ElapsedTime> elapsed = computeElapsedTime(report.files, report.held, refused);
   if (refused) platform::reportStartTimeRefused();
@@ -72,10 +71,10 @@ FileError readBatchName(BackupReport& report) {
   return FileError::kNone;
 }
 
-// Sizes the next listed log; `listEnded` is set instead when no entry is left.
-FileError checkNextLog(BackupReport& report, bool& listEnded) {
-  ASSIGN_OR_RETURN(listEnded, atEndOfFile(report.files, kListFile));
-  if (listEnded) return FileError::kNone;
+// Sizes the next listed log; true when no entry was left.
+Result<bool> checkNextLog(BackupReport& report) {
+  ASSIGN_OR_RETURN(bool listEnded, atEndOfFile(report.files, kListFile));
+  if (listEnded) return true;
   ASSIGN_OR_RETURN(Text path, readLine(report.files, kListFile));
   platform::reportLogListed();
   FileError opened = openForInput(report.files, kLogFile, path.view());
@@ -97,7 +96,8 @@ FileError checkNextLog(BackupReport& report, bool& listEnded) {
     platform::reportLogWithMessage(path.view().data, path.length(),
                                    static_cast<uint32_t>(wholeInRange(size)), handle);
   }
-  return closeFile(report.files, kLogFile);
+  RETURN_IF_FAILED(closeFile(report.files, kLogFile));
+  return false;
 }
 
 FileError writeTheVerdict(BackupReport& report) {
@@ -106,32 +106,33 @@ FileError writeTheVerdict(BackupReport& report) {
   return FileError::kNone;
 }
 
-// Performs the step under way; `next` is where the report goes when it succeeds.
-FileError perform(BackupReport& report, ReportStep& next) {
+// Where the report goes once the step under way has ended with `failure`: to `next`
+// when it succeeded, else where the handler lets it go on.
+ReportStep stepAfter(BackupReport& report, FileError failure, ReportStep next) {
+  return failure == FileError::kNone ? next : handleError(report, failure);
+}
+
+// Performs the step under way and gives the one that follows.
+ReportStep perform(BackupReport& report) {
   switch (report.step) {
     case ReportStep::kElapsedTime:
-      next = ReportStep::kReportBox;
-      return measureElapsedTime(report);
+      return stepAfter(report, measureElapsedTime(report), ReportStep::kReportBox);
     case ReportStep::kReportBox:
-      next = ReportStep::kBatchName;
-      return drawReportBox(report.console, report.startMissing, report.elapsed);
+      return stepAfter(report, drawReportBox(report.console, report.startMissing, report.elapsed),
+                       ReportStep::kBatchName);
     case ReportStep::kBatchName:
-      next = ReportStep::kNextLog;
-      return readBatchName(report);
+      return stepAfter(report, readBatchName(report), ReportStep::kNextLog);
     case ReportStep::kNextLog: {
-      bool listEnded = false;
-      FileError failure = checkNextLog(report, listEnded);
-      next = listEnded ? ReportStep::kVerdict : ReportStep::kNextLog;
-      return failure;
+      Result<bool> listEnded = checkNextLog(report);
+      return stepAfter(report, listEnded.error,
+                       listEnded.value ? ReportStep::kVerdict : ReportStep::kNextLog);
     }
     case ReportStep::kVerdict:
-      next = ReportStep::kEnd;
-      return writeTheVerdict(report);
+      return stepAfter(report, writeTheVerdict(report), ReportStep::kEnd);
     case ReportStep::kEnd:
       break;
   }
-  next = ReportStep::kEnd;
-  return FileError::kNone;
+  return ReportStep::kEnd;
 }
 
 }  // namespace
@@ -169,11 +170,7 @@ void runBackupReport() {
   platform::reportBegins();
   report.console = takeOverConsole(ProgramEnd{endOnBreak, &report});
   tellRunningBatchName();
-  while (report.step != ReportStep::kEnd) {
-    ReportStep next = ReportStep::kEnd;
-    FileError failure = perform(report, next);
-    report.step = failure == FileError::kNone ? next : handleError(report, failure);
-  }
+  while (report.step != ReportStep::kEnd) report.step = perform(report);
   endReport(report);
 }
 

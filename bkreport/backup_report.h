@@ -17,14 +17,15 @@ namespace kestrel {
 
 // The steps of the report, in order. The report keeps the one under way, which tells
 // the handler which file a missing one was: "batstart" up to the box, ERRLIST.TMP while
-// the batch name is read, a listed log from then on.
+// the batch name is read, a listed log from then on. A failure that is shown names the
+// step under way by its number ("at pgm-ctr: 4"), so each number stays as written.
 enum class ReportStep : uint8_t {
   kElapsedTime = 1,
-  kReportBox,
-  kBatchName,
-  kNextLog,
-  kVerdict,
-  kEnd,
+  kReportBox = 2,
+  kBatchName = 3,
+  kNextLog = 4,
+  kVerdict = 5,
+  kEnd = 6,
 };
 
 constexpr int16_t kListFile = 1;

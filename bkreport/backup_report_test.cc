@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/testing.h"
+#include "platform/posix/testing/test_hooks.h"
 #include "tests/support/screen_rows.h"
 
 namespace kestrel {
@@ -67,6 +67,27 @@ TEST_F(HandleErrorTest, AHeldOverflowIsReportedInPlaceOfTheNextFailure) {
   EXPECT_EQ(handleError(report_, FileError::kFileNotFound), ReportStep::kEnd);
   EXPECT_EQ(report_.held.code, FileError::kNone);
   EXPECT_EQ(handleError(report_, FileError::kFileNotFound), ReportStep::kNextLog);
+}
+
+TEST_F(HandleErrorTest, AShownFailureNamesTheStepUnderWayByItsNumber) {
+  const struct {
+    ReportStep step;
+    std::string shown;
+  } cases[] = {
+      {ReportStep::kElapsedTime, "Error 241 at pgm-ctr: 1"},
+      {ReportStep::kReportBox, "Error 241 at pgm-ctr: 2"},
+      {ReportStep::kBatchName, "Error 241 at pgm-ctr: 3"},
+      {ReportStep::kNextLog, "Error 241 at pgm-ctr: 4"},
+      {ReportStep::kVerdict, "Error 241 at pgm-ctr: 5"},
+      {ReportStep::kEnd, "Error 241 at pgm-ctr: 6"},
+  };
+  for (const auto& c : cases) {
+    report_.console = takeOverConsole(ProgramEnd{failOnBreak, nullptr});
+    ASSERT_EQ(moveTo(report_.console, 21, 1), FileError::kNone);  // the message follows a line end
+    report_.step = c.step;
+    EXPECT_EQ(handleError(report_, FileError::kMemoryChainFailure), ReportStep::kEnd);
+    EXPECT_EQ(row(22), c.shown);
+  }
 }
 
 TEST_F(HandleErrorTest, CodesFrom241UpAreShownInsteadOfHandled) {

@@ -1,6 +1,7 @@
 #include "bkreport/report_screen.h"
 
 #include "common/field_template.h"
+#include "common/platform.h"
 
 namespace kestrel {
 namespace {
@@ -10,6 +11,16 @@ constexpr uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottom
 constexpr uint8_t kHorizontal = 0xCD, kVertical = 0xBA, kBlank = 0x20;
 constexpr char kTitle[] = "KESTREL Report";
 constexpr uint16_t kTitleColumn = 4;  // behind the corner and three rules
+
+// Where each part is written, counted from 1 as the console counts.
+constexpr int16_t kTopRow = platform::kReportBoxTopRow;
+constexpr int16_t kBottomRow = platform::kReportBoxBottomRow;
+constexpr int16_t kVerdictRow = kTopRow + 1;
+constexpr int16_t kPatternRow = kTopRow + 2;
+constexpr int16_t kBatchNameColumn = 19;  // behind the title
+constexpr int16_t kVerdictColumn = 5;
+constexpr int16_t kPatternColumn = 6;
+constexpr int16_t kTimeColumn = 27;
 
 struct BoxLine {
   char bytes[kBoxWidth];
@@ -31,13 +42,8 @@ BoxLine topLine() {
 }
 
 // Each piece goes out on its own, so each meets the right edge by itself.
-FileError writeNumberPiece(Console& console, FieldTemplate& layout, Real value) {
-  ASSIGN_OR_RETURN(Text piece, applyTemplate(layout, value));
-  writeText(console, piece.view());
-  return FileError::kNone;
-}
-
-FileError writeTextPiece(Console& console, FieldTemplate& layout, TextView value) {
+template <typename Value>
+FileError writePiece(Console& console, FieldTemplate& layout, const Value& value) {
   ASSIGN_OR_RETURN(Text piece, applyTemplate(layout, value));
   writeText(console, piece.view());
   return FileError::kNone;
@@ -45,11 +51,11 @@ FileError writeTextPiece(Console& console, FieldTemplate& layout, TextView value
 
 FileError writeTotalTime(Console& console, const ElapsedTime& elapsed) {
   FieldTemplate hours = makeFieldTemplate("Total backup time: ## \\   \\");
-  RETURN_IF_FAILED(writeNumberPiece(console, hours, elapsed.span.hours));
-  RETURN_IF_FAILED(writeTextPiece(console, hours, elapsed.hoursLabel));
+  RETURN_IF_FAILED(writePiece(console, hours, elapsed.span.hours));
+  RETURN_IF_FAILED(writePiece(console, hours, elapsed.hoursLabel));
   FieldTemplate minutes = makeFieldTemplate(" ## \\     \\");
-  RETURN_IF_FAILED(writeNumberPiece(console, minutes, elapsed.span.minutes));
-  return writeTextPiece(console, minutes, elapsed.minutesLabel);
+  RETURN_IF_FAILED(writePiece(console, minutes, elapsed.span.minutes));
+  return writePiece(console, minutes, elapsed.minutesLabel);
 }
 
 void writeAllEmpty(Console& console) {
@@ -63,13 +69,13 @@ FileError writeWarning(Console& console, int32_t logCount, TextView logPattern) 
       logCount == 1 ? TextView("file contains a message.") : TextView("files contain messages.");
   RETURN_IF_FAILED(beep(console));
   FieldTemplate warning = makeFieldTemplate(" *WARNING* ## error log \\                      \\");
-  RETURN_IF_FAILED(writeNumberPiece(console, warning, Real(logCount)));
-  RETURN_IF_FAILED(writeTextPiece(console, warning, phrase));
+  RETURN_IF_FAILED(writePiece(console, warning, Real(logCount)));
+  RETURN_IF_FAILED(writePiece(console, warning, phrase));
   endLine(console);
-  RETURN_IF_FAILED(moveTo(console, 22, 6));
+  RETURN_IF_FAILED(moveTo(console, kPatternRow, kPatternColumn));
   FieldTemplate form =
       makeFieldTemplate("Error files are of the form: & where ? is the drive letter.");
-  RETURN_IF_FAILED(writeTextPiece(console, form, logPattern));
+  RETURN_IF_FAILED(writePiece(console, form, logPattern));
   endLine(console);
   return FileError::kNone;
 }
@@ -79,8 +85,9 @@ FileError writeWarning(Console& console, int32_t logCount, TextView logPattern) 
 FileError drawReportBox(Console& console, bool startMissing, const ElapsedTime& elapsed) {
   endLine(console);
   RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
-  RETURN_IF_FAILED(moveTo(console, 24, 1));
-  // No line ends between the rows: the wrap into the bottom row lifts the box.
+  RETURN_IF_FAILED(moveTo(console, kBottomRow + 1, 1));
+  // Drawn from the row under its place, with no line ends between the rows: the wrap
+  // into the screen's bottom row lifts the box into place.
   writeText(console, topLine().view());
   writeText(console, boxLine(kVertical, kBlank, kVertical).view());
   writeText(console, boxLine(kVertical, kBlank, kVertical).view());
@@ -88,7 +95,7 @@ FileError drawReportBox(Console& console, bool startMissing, const ElapsedTime& 
   RETURN_IF_FAILED(setColors(console, kBrightWhite, kBlack));
   writeText(console, "  ");
   endLine(console);
-  RETURN_IF_FAILED(moveTo(console, 23, 27));
+  RETURN_IF_FAILED(moveTo(console, kBottomRow, kTimeColumn));
   RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
   if (startMissing) {
     writeText(console, "Start time not available");
@@ -100,7 +107,7 @@ FileError drawReportBox(Console& console, bool startMissing, const ElapsedTime& 
 }
 
 FileError showBatchName(Console& console, TextView batchName) {
-  RETURN_IF_FAILED(moveTo(console, 20, 19));
+  RETURN_IF_FAILED(moveTo(console, kTopRow, kBatchNameColumn));
   RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
   writeText(console, " for: ");
   writeText(console, batchName);
@@ -109,7 +116,7 @@ FileError showBatchName(Console& console, TextView batchName) {
 }
 
 FileError writeVerdict(Console& console, int32_t logCount, TextView logPattern) {
-  RETURN_IF_FAILED(moveTo(console, 21, 5));
+  RETURN_IF_FAILED(moveTo(console, kVerdictRow, kVerdictColumn));
   RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
   if (logCount == 0) {
     writeAllEmpty(console);

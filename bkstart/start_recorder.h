@@ -16,7 +16,9 @@ namespace kestrel {
 constexpr int16_t kBatchFile = 1;
 constexpr int16_t kErrorListFile = 2;
 
-enum class StartStep : uint8_t { kStartStamp = 1, kBatchFileName, kErrorList };
+// The steps of the start, in order. A failure that is shown names the step under way by
+// its number ("at pgm-ctr: 2"), so each number stays as written.
+enum class StartStep : uint8_t { kStartStamp = 1, kBatchFileName = 2, kErrorList = 3 };
 
 // How far a run got: the step under way, and the work file it has begun and not yet
 // completed, which the end removes, so that no half-written file reads as a whole one.

@@ -1,20 +1,19 @@
-# A program of this project: its platform-neutral logic (every .cc of the calling
-# folder but main() and the tests), built also freestanding for DOS, and main() bound
-# to the host: KESTREL_HOST_LIBRARY, the POSIX layer unless a build for another host
+# A program of this project: its platform-neutral logic (the sources named after
+# LOGIC), built also freestanding for DOS, and its main() (MAIN) bound to the host: KESTREL_HOST_LIBRARY, the POSIX layer unless a build for another host
 # names its own.
 if(NOT KESTREL_HOST_LIBRARY)
   set(KESTREL_HOST_LIBRARY kestrel_posix)
 endif()
 function(kestrel_program name)
-  file(GLOB logic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
-  list(FILTER logic_sources EXCLUDE REGEX "(_test|_main)\\.cc$")
+  cmake_parse_arguments(PARSE_ARGV 1 program "" "MAIN" "LOGIC")
+  list(TRANSFORM program_LOGIC PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE logic_sources)
   add_library(${name}_logic STATIC ${logic_sources})
   target_include_directories(${name}_logic PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name}_logic PRIVATE ${KESTREL_NEUTRAL_FLAGS})
   kestrel_harden(${name}_logic)
   set_property(GLOBAL APPEND PROPERTY KESTREL_NEUTRAL_SOURCES ${logic_sources})
 
-  add_executable(${name} ${name}_main.cc)
+  add_executable(${name} ${program_MAIN})
   target_compile_options(${name} PRIVATE ${KESTREL_NEUTRAL_FLAGS})
   target_link_libraries(${name} PRIVATE ${name}_logic kestrel_core ${KESTREL_HOST_LIBRARY})
   kestrel_harden(${name})

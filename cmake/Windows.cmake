@@ -13,9 +13,9 @@ add_subdirectory(bkreport)
 add_subdirectory(tools/windows)
 
 if(BUILD_TESTING)
-  file(GLOB_RECURSE windows_unit_test_sources CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/platform/windows/*_test.cc
-    ${PROJECT_SOURCE_DIR}/platform/hosted/*_test.cc)
+  # The host's own tests and those of what it shares with the POSIX host.
+  get_property(windows_unit_test_sources GLOBAL PROPERTY KESTREL_UNIT_TEST_SOURCES)
+  list(FILTER windows_unit_test_sources INCLUDE REGEX "/platform/(windows|hosted)/")
   add_executable(windows_unit_tests ${windows_unit_test_sources})
   target_link_libraries(windows_unit_tests PRIVATE kestrel_windows GTest::gtest_main)
   target_link_options(windows_unit_tests PRIVATE -static)

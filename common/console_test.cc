@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/testing.h"
+#include "platform/posix/testing/test_hooks.h"
 #include "tests/support/screen_rows.h"
 #include "tests/support/text_views.h"
 

@@ -8,7 +8,9 @@
 
 namespace kestrel {
 
-// The numeric failure codes of both programs. kNone is the absence of a failure.
+// The numeric failure codes of both programs. kNone is the absence of a failure. The
+// numbers are the programs' own output, not internals: a failure that is shown is shown
+// as "Error N", and the hosts' outcome tells N too, so each number stays as written.
 // (Left as it stands: the formatter takes the attribute for the start of the list.)
 // clang-format off
 enum class [[nodiscard]] FileError : uint16_t {

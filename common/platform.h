@@ -122,6 +122,16 @@ void displayPlaceCursor(uint8_t row, uint8_t column);
 bool displayHideCursor();
 void displayShowCursor();
 
+// The report's box on the PC screen's 25 rows, counted from 1 as the console counts
+// them: the top border with the title and the batch name, two rows for the verdict, and
+// the bottom border with the total time.
+constexpr uint8_t kReportBoxTopRow = 20;
+constexpr uint8_t kReportBoxBottomRow = 23;
+
+// Where a host puts the cursor for the shell's prompt after the report, counted from 0
+// as the display counts: the row under the box, so the prompt leaves the box whole.
+constexpr uint8_t kRowUnderReportBox = kReportBoxBottomRow;  // row 24 from 1 is 23 from 0
+
 // ---- The batch run --------------------------------------------------------------
 
 // What the host knows of the run of the batch file that started the program: on Linux,

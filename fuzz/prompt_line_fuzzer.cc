@@ -12,7 +12,7 @@
 #include "common/console.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/testing.h"
+#include "platform/posix/testing/test_hooks.h"
 
 namespace kestrel {
 namespace fuzz {

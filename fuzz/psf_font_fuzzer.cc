@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "tools/console_font.h"
+#include "tools/font_file.h"
 
 namespace kestrel {
 namespace fuzz {
 
 int fuzzOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
-  const std::optional<ConsoleFont> font = parseConsoleFont(bytes);
+  const std::optional<FontFile> font = parseFontFile(bytes);
   if (!font) return 0;
   check(font->width >= 1 && font->height >= 1, "a font has pixels");
   check(font->glyphs.size() == 256, "a font has a glyph for every code");

@@ -12,7 +12,7 @@
 #include "platform/posix/screen/screen_image.h"
 #include "platform/posix/screen/terminal_renderer.h"
 #include "tools/cell_text.h"
-#include "tools/console_font.h"
+#include "tools/font_file.h"
 #include "tools/png_file.h"
 #include "tools/screen_picture.h"
 
@@ -232,7 +232,7 @@ int runPng(const Arguments& arguments) {
   const std::optional<ScreenImage> image = loadImage(arguments[0]);
   if (!image) return cannotRead(arguments[0]);
   const std::string font = fontPath();
-  const std::optional<ConsoleFont> loaded = loadConsoleFont(font);
+  const std::optional<FontFile> loaded = loadFontFile(font);
   if (!loaded) {
     return fileFailed("cannot read the console font " + font +
                       " (Debian's console-data has it; BKSCREEN_FONT names another)");

@@ -5,7 +5,7 @@ namespace {
 
 constexpr unsigned kCursorPixelRows = 2;
 
-void drawCell(const platform::ScreenCell& cell, bool underlined, const ConsoleFont& font,
+void drawCell(const platform::ScreenCell& cell, bool underlined, const FontFile& font,
               unsigned left, unsigned top, Picture* picture) {
   const Rgb foreground = kVgaPalette[cell.attribute & 0x0F];
   const Rgb background = kVgaPalette[(cell.attribute >> 4) & 0x07];
@@ -27,7 +27,7 @@ const Rgb kVgaPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-Picture pictureOf(const platform::ScreenImage& screen, const ConsoleFont& font) {
+Picture pictureOf(const platform::ScreenImage& screen, const FontFile& font) {
   Picture picture{screen.columns * font.width, screen.rows * font.height, {}};
   picture.pixels.resize(size_t{picture.width} * picture.height);
   for (uint8_t row = 0; row < screen.rows; ++row) {

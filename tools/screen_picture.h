@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/posix/screen/screen_image.h"
-#include "tools/console_font.h"
+#include "tools/font_file.h"
 
 namespace kestrel {
 
@@ -27,7 +27,7 @@ struct Picture {
 
 // The screen as a VGA text mode shows it, a font cell for each screen cell; the cursor
 // is an underline on the cell's last two pixel rows, and blinking text is shown on.
-Picture pictureOf(const platform::ScreenImage& screen, const ConsoleFont& font);
+Picture pictureOf(const platform::ScreenImage& screen, const FontFile& font);
 
 }  // namespace kestrel
 

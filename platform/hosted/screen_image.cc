@@ -1,5 +1,8 @@
 #include "platform/hosted/screen_image.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace kestrel {
 namespace platform {
 namespace {
@@ -12,6 +15,12 @@ ScreenImage blankScreenImage(uint8_t rows, uint8_t columns) {
   return ScreenImage{rows, columns, 0, 0,
                      std::vector<ScreenCell>(cellCount(rows, columns),
                                              ScreenCell{kBlankCharacter, kNormalAttribute})};
+}
+
+void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute) {
+  std::vector<ScreenCell>& cells = screen->cells;
+  std::move(cells.begin() + screen->columns, cells.end(), cells.begin());
+  std::fill(cells.end() - screen->columns, cells.end(), ScreenCell{kBlankCharacter, fillAttribute});
 }
 
 ScreenImage unreadableScreen() {

@@ -42,6 +42,9 @@ struct ScreenImage {
 // Every cell a blank in the normal attribute, the cursor at the top left.
 ScreenImage blankScreenImage(uint8_t rows, uint8_t columns);
 
+// Moves every row up one; the bottom row becomes blanks in `fillAttribute`.
+void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute);
+
 // What is read back where no screen can be: a blank PC screen with the cursor on the
 // bottom row, so that the row above it is a blank row rather than no row at all.
 ScreenImage unreadableScreen();

@@ -1,6 +1,5 @@
 #include "platform/posix/display.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -10,25 +9,19 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-// The report's box ends on row 23 of the PC screen; a shell prompt that starts on the
-// row under it leaves the box, and the time on its bottom border, whole.
-constexpr uint8_t kRowUnderReportBox = 23;  // from 0
+// The display as the layer keeps it.
+struct Display {
+  ScreenUse use = ScreenUse::kReadAndWrite;
+  ScreenImage screen;
+  std::unique_ptr<DisplayOutput> output;
+  bool cursorShown = true;
+  bool changed = false;  // the output has been told of something
+  DisplaySource source = DisplaySource::kNone;
+  bool shellPromptFollows = false;
+  unsigned tonesQueued = 0;
+};
 
-// The display of an output that is about to hear of a change.
-Display& displayToChange() {
-  Display& chosen = chosenDisplay(ScreenUse::kReadAndWrite);
-  chosen.changed = true;
-  return chosen;
-}
-
-void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute) {
-  std::vector<ScreenCell>& cells = screen->cells;
-  std::move(cells.begin() + screen->columns, cells.end(), cells.begin());
-  std::fill(cells.end() - screen->columns, cells.end(), ScreenCell{kBlankCharacter, fillAttribute});
-}
-
-}  // namespace
-
+// None until the first display call chooses one.
 std::unique_ptr<Display>& displayInUse() {
   static std::unique_ptr<Display> display;
   return display;
@@ -46,7 +39,7 @@ std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use) {
 
 // Chosen at the first call: the screen a program starts on does not change under it.
 // Only a program that goes on to write after reading has it chosen again, for writing.
-Display& chosenDisplay(ScreenUse use) {
+Display& chosenDisplay(ScreenUse use = ScreenUse::kReadOnly) {
   std::unique_ptr<Display>& display = displayInUse();
   bool writesToReadOnly =
       display && use == ScreenUse::kReadAndWrite && display->use == ScreenUse::kReadOnly;
@@ -54,6 +47,27 @@ Display& chosenDisplay(ScreenUse use) {
     display = displayOf(openDisplay(currentEnvironment(), use), use);
   }
   return *display;
+}
+
+// The display in use, marked as one whose output is about to be told of a change, so
+// that the program's end finishes it.
+Display& displayToChange() {
+  Display& chosen = chosenDisplay(ScreenUse::kReadAndWrite);
+  chosen.changed = true;
+  return chosen;
+}
+
+}  // namespace
+
+void useDisplay(OpenedDisplay opened, ScreenUse use) {
+  displayInUse() = displayOf(std::move(opened), use);
+}
+
+void dropDisplay() { displayInUse().reset(); }
+
+DisplayState displayState() {
+  const Display& shown = chosenDisplay();
+  return DisplayState{shown.screen, shown.cursorShown, shown.tonesQueued};
 }
 
 DisplayStart displayStart(ScreenUse use) {

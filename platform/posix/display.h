@@ -3,8 +3,6 @@
 
 // What the rest of the POSIX layer asks of the display beyond platform.h.
 
-#include <memory>
-
 #include "common/platform.h"
 #include "platform/posix/screen/open.h"
 
@@ -26,24 +24,21 @@ bool displayIsScreenImageFile();
 // virtual console, the bell on a terminal. Whether the program is to give it its time.
 bool soundDisplayTone();
 
-// The display as the layer keeps it; beyond display.cc only the test hooks reach it.
-struct Display {
-  ScreenUse use = ScreenUse::kReadAndWrite;
-  ScreenImage screen;
-  std::unique_ptr<DisplayOutput> output;
-  bool cursorShown = true;
-  bool changed = false;  // the output has been told of something
-  DisplaySource source = DisplaySource::kNone;
-  bool shellPromptFollows = false;
-  unsigned tonesQueued = 0;
-};
+// Puts `opened` in place of the display in use, which is dropped without being
+// finished: a display the test hooks hand in.
+void useDisplay(OpenedDisplay opened, ScreenUse use);
 
-// None until the first display call chooses one.
-std::unique_ptr<Display>& displayInUse();
-std::unique_ptr<Display> displayOf(OpenedDisplay opened, ScreenUse use);
-// The display in use, chosen now when there is none yet, or again for writing when the
-// one chosen was only read.
-Display& chosenDisplay(ScreenUse use = ScreenUse::kReadOnly);
+// Drops the display in use without finishing it, so the next display call chooses one
+// from the process's environment again.
+void dropDisplay();
+
+// What the display in use (chosen now if none is yet) shows and holds.
+struct DisplayState {
+  const ScreenImage& screen;
+  bool cursorShown;
+  unsigned tonesQueued;  // since the display was chosen
+};
+DisplayState displayState();
 
 }  // namespace platform
 }  // namespace kestrel

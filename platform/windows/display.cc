@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +16,6 @@
 namespace kestrel {
 namespace platform {
 namespace {
-
-// The report's box ends on row 23 of the PC screen; a prompt that starts on the row
-// under it leaves the box, and the time on its bottom border, whole.
-constexpr uint8_t kRowUnderReportBox = 23;  // from 0
 
 struct Display {
   ScreenUse use = ScreenUse::kReadOnly;
@@ -72,12 +67,6 @@ Display& displayToChange() {
   Display& chosen = chosenDisplay(ScreenUse::kReadAndWrite);
   chosen.changed = true;
   return chosen;
-}
-
-void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute) {
-  std::vector<ScreenCell>& cells = screen->cells;
-  std::move(cells.begin() + screen->columns, cells.end(), cells.begin());
-  std::fill(cells.end() - screen->columns, cells.end(), ScreenCell{kBlankCharacter, fillAttribute});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/hosted/outcome/verdict_lines.h"
 
 #include "platform/hosted/cp437.h"
+#include "platform/hosted/variable_names.h"
 
 namespace kestrel {
 namespace platform {
@@ -44,7 +45,7 @@ bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 std::string unmappedDriveOf(const std::string& path, const Variables& variables) {
   if (path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') return "";
   const char letter = static_cast<char>(path[0] & ~0x20);
-  const std::string variable = std::string("KESTREL_DRIVE_") + letter;
+  const std::string variable = driveVariable(letter);
   if (!variableOf(variables, variable).empty()) return "";
   return std::string(1, letter) + ": is not mapped (set " + variable + ")";
 }

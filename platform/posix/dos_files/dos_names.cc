@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hosted/variable_names.h"
 #include "platform/posix/dos_files/directory_watch.h"
 #include "platform/posix/dos_files/errno_status.h"
 
@@ -325,8 +326,7 @@ bool isRelative(const std::string& directory) { return directory.front() != '/';
 
 // The mapped directory is both the root and the current directory of its drive.
 DosStatus driveDirectory(char letter, std::string* directory) {
-  std::string variable = "KESTREL_DRIVE_";
-  variable.push_back(foldCase(letter));
+  const std::string variable = driveVariable(foldCase(letter));
   const char* mapped = getenv(variable.c_str());
   if (mapped == nullptr || *mapped == '\0') return DosStatus::dosError(kDosInvalidDrive);
   if (*mapped == '/') {

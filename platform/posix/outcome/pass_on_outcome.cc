@@ -7,6 +7,7 @@
 #include "platform/hosted/outcome/metrics_text.h"
 #include "platform/hosted/outcome/verdict.h"
 #include "platform/hosted/outcome/verdict_lines.h"
+#include "platform/hosted/variable_names.h"
 #include "platform/posix/outcome/replace_file.h"
 #include "platform/posix/screen/terminal_device.h"
 
@@ -54,13 +55,13 @@ int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& c
   if (context.plainRowsPrinted) {
     writeAllTo(context.output, failingLogLines(outcome) + reasonLines(outcome, context.variables));
   }
-  const std::string directory = variableOf(context.variables, "KESTREL_METRICS_DIR");
+  const std::string directory = variableOf(context.variables, kMetricsFolderVariable);
   if (!directory.empty()) writeMetrics(outcome, directory, context);
   return reportExitStatus(outcome, context.variables);
 }
 
 int reportExitStatus(const ReportOutcome& outcome, const EnvironmentVariables& variables) {
-  return exitStatusFor(outcome, variableOf(variables, "KESTREL_EXIT_STATUS"));
+  return exitStatusFor(outcome, variableOf(variables, kExitStatusVariable));
 }
 
 }  // namespace platform

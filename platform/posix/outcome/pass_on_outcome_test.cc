@@ -12,7 +12,7 @@
 
 #include "common/platform.h"
 #include "platform/hosted/outcome/metrics_text.h"
-#include "platform/posix/testing.h"
+#include "platform/posix/testing/test_hooks.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {

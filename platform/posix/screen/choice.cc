@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/hosted/variable_names.h"
 #include "platform/posix/screen/tmux_screen.h"
 #include "platform/posix/screen/virtual_console.h"
 
@@ -28,7 +29,7 @@ ScreenImage widenedToPcScreenColumns(ScreenImage shown) {
 }  // namespace
 
 DisplayChoice chooseDisplay(const Environment& environment) {
-  const std::string imagePath = variableOf(environment.variables, "KESTREL_SCREEN");
+  const std::string imagePath = variableOf(environment.variables, kScreenImageVariable);
   if (!imagePath.empty()) {
     return DisplayChoice{
         DisplaySource::kScreenImageFile,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/hosted/variable_names.h"
 #include "platform/posix/screen/words.h"
 
 extern char** environ;
@@ -52,7 +53,7 @@ std::vector<TerminalDevice> currentTerminals() {
 Environment currentEnvironment() {
   Environment environment{currentVariables(), {}};
   // A named screen image is chosen before any terminal: they need not be looked for.
-  if (variableOf(environment.variables, "KESTREL_SCREEN").empty()) {
+  if (variableOf(environment.variables, kScreenImageVariable).empty()) {
     environment.terminals = currentTerminals();
   }
   return environment;

@@ -2,7 +2,7 @@
 
 #include "common/console.h"
 #include "common/platform.h"
-#include "platform/posix/testing.h"
+#include "platform/posix/testing/test_hooks.h"
 
 namespace kestrel {
 namespace platform {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/hosted/terminal_window.h"
+#include "platform/hosted/variable_names.h"
 #include "platform/posix/screen/choice.h"
 #include "platform/posix/screen/output.h"
 #include "platform/posix/screen/terminal_cursor_report.h"
@@ -76,7 +77,7 @@ OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, S
   }
   if (choice.source == DisplaySource::kScreenImageFile) {
     return OpenedDisplay{std::move(choice.image),
-                         imageFileOutput(variableOf(environment.variables, "KESTREL_SCREEN"))};
+                         imageFileOutput(variableOf(environment.variables, kScreenImageVariable))};
   }
   const int fd = drawingTerminal(environment.variables);
   if (fd < 0) return asTranscript();

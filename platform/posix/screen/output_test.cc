@@ -15,7 +15,7 @@
 #include "platform/hosted/terminal_window.h"
 #include "platform/posix/display.h"
 #include "platform/posix/screen/screen_image.h"
-#include "platform/posix/testing.h"
+#include "platform/posix/testing/test_hooks.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {

@@ -1,5 +1,6 @@
 #include "platform/windows/outcome/pass_on_outcome.h"
 
+#include <string.h>
 #include <windows.h>
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/hosted/outcome/metrics_text.h"
 #include "platform/hosted/outcome/verdict.h"
 #include "platform/hosted/outcome/verdict_lines.h"
+#include "platform/hosted/variable_names.h"
 #include "platform/windows/outcome/replace_file.h"
 #include "platform/windows/outcome/standard_output.h"
 
@@ -17,10 +19,11 @@ namespace {
 constexpr int64_t kFileTimeTicksPerSecond = 10000000;
 constexpr int64_t kFileTimeOfUnixEpoch = 116444736000000000;  // 1970 in 1601's ticks
 
-std::wstring variable(const wchar_t* name) {
+std::wstring variable(const char* name) {
+  const std::wstring wideName(name, name + strlen(name));  // the names are ASCII
   std::vector<wchar_t> value(32768);
   const DWORD length =
-      GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+      GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
   if (length == 0 || length >= value.size()) return std::wstring();
   return std::wstring(value.data(), length);
 }
@@ -83,10 +86,10 @@ void writeMetrics(const ReportOutcome& outcome, const ProgramEndContext& context
 }  // namespace
 
 ProgramEndContext currentEndContext(bool plainRowsPrinted) {
-  const std::wstring asked = variable(L"KESTREL_EXIT_STATUS");
+  const std::wstring asked = variable(kExitStatusVariable);
   std::string exitStatusAsked;
   for (const wchar_t character : asked) exitStatusAsked += character < 0x80 ? character : '?';
-  return ProgramEndContext{variable(L"KESTREL_METRICS_DIR"), exitStatusAsked, plainRowsPrinted,
+  return ProgramEndContext{variable(kMetricsFolderVariable), exitStatusAsked, plainRowsPrinted,
                            unixSecondsNow(), currentFolder()};
 }
 

@@ -1,4 +1,4 @@
-#include "tools/console_font.h"
+#include "tools/font_file.h"
 
 #include <zlib.h>
 
@@ -25,7 +25,7 @@ constexpr uint8_t kPsf2Separator = 0xFF;
 constexpr uint8_t kPsf2SequenceStart = 0xFE;
 
 // The whole file, inflated when it is gzipped.
-std::optional<std::vector<uint8_t>> readFontFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> readInflated(const std::string& path) {
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) return std::nullopt;
   std::vector<uint8_t> bytes;
@@ -79,16 +79,18 @@ std::optional<FontLayout> psf2Layout(const std::vector<uint8_t>& bytes) {
                     true};
 }
 
+// The characters a table entry names; a byte that starts no well-formed character is
+// passed over.
 void decodeUtf8Into(std::string_view text, std::vector<char32_t>* characters) {
   size_t at = 0;
   while (at < text.size()) {
-    const uint8_t lead = static_cast<uint8_t>(text[at]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length && at + i < text.size(); ++i) {
-      value = value << 6 | (static_cast<uint8_t>(text[at + i]) & 0x3F);
+    char32_t character = 0;
+    const size_t length = platform::decodeUtf8(text.substr(at), &character);
+    if (length == 0) {
+      ++at;
+      continue;
     }
-    characters->push_back(value);
+    characters->push_back(character);
     at += length;
   }
 }
@@ -150,19 +152,19 @@ std::vector<size_t> glyphForEachCode(const std::map<char32_t, size_t>& table, si
 
 }  // namespace
 
-bool ConsoleFont::pixelSet(uint8_t code, unsigned x, unsigned y) const {
+bool FontFile::pixelSet(uint8_t code, unsigned x, unsigned y) const {
   const unsigned bytesPerRow = (width + 7) / 8;
   const uint8_t byte = glyphs[code][y * bytesPerRow + x / 8];
   return (byte >> (7 - x % 8)) & 1;
 }
 
-std::optional<ConsoleFont> loadConsoleFont(const std::string& path) {
-  const std::optional<std::vector<uint8_t>> bytes = readFontFile(path);
+std::optional<FontFile> loadFontFile(const std::string& path) {
+  const std::optional<std::vector<uint8_t>> bytes = readInflated(path);
   if (!bytes) return std::nullopt;
-  return parseConsoleFont(*bytes);
+  return parseFontFile(*bytes);
 }
 
-std::optional<ConsoleFont> parseConsoleFont(const std::vector<uint8_t>& bytes) {
+std::optional<FontFile> parseFontFile(const std::vector<uint8_t>& bytes) {
   std::optional<FontLayout> layout = psf1Layout(bytes);
   if (!layout) layout = psf2Layout(bytes);
   if (!layout || layout->width == 0 || layout->height == 0 || layout->glyphCount == 0) {
@@ -178,7 +180,7 @@ std::optional<ConsoleFont> parseConsoleFont(const std::vector<uint8_t>& bytes) {
     table = layout->psf2 ? psf2Table(bytes, tableStart, layout->glyphCount)
                          : psf1Table(bytes, tableStart, layout->glyphCount);
   }
-  ConsoleFont font{layout->width, layout->height, {}};
+  FontFile font{layout->width, layout->height, {}};
   for (size_t glyph : glyphForEachCode(table, layout->glyphCount)) {
     const auto start =
         bytes.begin() + static_cast<ptrdiff_t>(layout->glyphsStart + glyph * layout->glyphBytes);

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TOOLS_CONSOLE_FONT_H_
-#define KESTREL_TOOLS_CONSOLE_FONT_H_
+#ifndef KESTREL_TOOLS_FONT_FILE_H_
+#define KESTREL_TOOLS_FONT_FILE_H_
 
 // A Linux console font (PSF 1 or 2, gzipped or not), its glyphs found for code page
 // 437 through the font's Unicode table.
@@ -15,7 +15,7 @@ namespace kestrel {
 // The VGA look: 8 x 16 cells, code page 437 complete. From Debian's console-data.
 constexpr const char* kDefaultConsoleFont = "/usr/share/consolefonts/default8x16.psf.gz";
 
-struct ConsoleFont {
+struct FontFile {
   unsigned width;
   unsigned height;
   // For each code page 437 code, its glyph: `height` rows of ceil(width / 8) bytes,
@@ -27,11 +27,11 @@ struct ConsoleFont {
 
 // Nothing when the file cannot be read or is no console font. A character the font
 // has no glyph for is drawn as its '?'.
-std::optional<ConsoleFont> loadConsoleFont(const std::string& path);
+std::optional<FontFile> loadFontFile(const std::string& path);
 
 // The same for a font file's bytes, inflated already.
-std::optional<ConsoleFont> parseConsoleFont(const std::vector<uint8_t>& bytes);
+std::optional<FontFile> parseFontFile(const std::vector<uint8_t>& bytes);
 
 }  // namespace kestrel
 
-#endif  // KESTREL_TOOLS_CONSOLE_FONT_H_
+#endif  // KESTREL_TOOLS_FONT_FILE_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_POSIX_TESTING_H_
-#define KESTREL_PLATFORM_POSIX_TESTING_H_
+#ifndef KESTREL_PLATFORM_POSIX_TESTING_TEST_HOOKS_H_
+#define KESTREL_PLATFORM_POSIX_TESTING_TEST_HOOKS_H_
 
 // Hooks for tests that run the host's parts in their own process. They are built into
 // the tests only (kestrel_posix_testing), never into the programs.
@@ -31,4 +31,4 @@ void forgetReportOutcomeForTesting();
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_POSIX_TESTING_H_
+#endif  // KESTREL_PLATFORM_POSIX_TESTING_TEST_HOOKS_H_

@@ -1,0 +1,27 @@
+#ifndef KESTREL_PLATFORM_HOSTED_VARIABLE_NAMES_H_
+#define KESTREL_PLATFORM_HOSTED_VARIABLE_NAMES_H_
+
+// The environment variables with which a user sets the hosted programs up, each named
+// here once.
+
+#include <string>
+
+namespace kestrel {
+namespace platform {
+
+// The screen is a file of that name, read and written in place of any terminal.
+constexpr char kScreenImageVariable[] = "KESTREL_SCREEN";
+
+// The folder that takes bkreport's metrics file.
+constexpr char kMetricsFolderVariable[] = "KESTREL_METRICS_DIR";
+
+// Set to anything but "0", asks bkreport to end with a status that tells its verdict.
+constexpr char kExitStatusVariable[] = "KESTREL_EXIT_STATUS";
+
+// The variable that maps drive `letter` (upper case) onto a host folder.
+inline std::string driveVariable(char letter) { return std::string("KESTREL_DRIVE_") + letter; }
+
+}  // namespace platform
+}  // namespace kestrel
+
+#endif  // KESTREL_PLATFORM_HOSTED_VARIABLE_NAMES_H_
