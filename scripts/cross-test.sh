@@ -44,21 +44,11 @@ if ! have_tools; then
   exit 0
 fi
 
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
 toolchain=$PWD/cmake/aarch64-linux-gnu.cmake
 mkdir -p "$directory"
 directory=$(cd "$directory" && pwd)
-
-# GoogleTest from Debian's sources, built with the cross compiler.
-gtest=$directory/googletest
-if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
-  cmake -S /usr/src/googletest -B "$directory/googletest-build" "${generator[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
-  cmake --build "$directory/googletest-build" -j "$(nproc)" >/dev/null
-  cmake --install "$directory/googletest-build" >/dev/null
-fi
+. scripts/cross-googletest.sh
+crossGoogleTest "$directory" "$toolchain"
 
 # Static, so qemu needs no ARM libraries; test discovery runs under qemu too.
 if [ ! -f "$directory/project/CMakeCache.txt" ]; then

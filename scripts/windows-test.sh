@@ -37,21 +37,11 @@ fi
 have_tools || skip "it needs ${packages[*]}, tmux and the GoogleTest sources (libgtest-dev)"
 [ -x "$linux_build/bin/windows_tests" ] || skip "no $linux_build/bin/windows_tests: build $linux_build first"
 
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
 toolchain=$PWD/cmake/x86_64-w64-mingw32.cmake
 mkdir -p "$directory"
 directory=$(cd "$directory" && pwd)
-
-# GoogleTest from Debian's sources, built with the cross compiler.
-gtest=$directory/googletest
-if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
-  cmake -S /usr/src/googletest -B "$directory/googletest-build" "${generator[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -Dgtest_disable_pthreads=ON \
-    -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
-  cmake --build "$directory/googletest-build" -j "$(nproc)" >/dev/null
-  cmake --install "$directory/googletest-build" >/dev/null
-fi
+. scripts/cross-googletest.sh
+crossGoogleTest "$directory" "$toolchain" -Dgtest_disable_pthreads=ON
 if [ ! -f "$directory/project/CMakeCache.txt" ]; then
   cmake -S . -B "$directory/project" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_FIND_ROOT_PATH="$gtest" >/dev/null

@@ -17,6 +17,28 @@ ScreenImage blankScreenImage(uint8_t rows, uint8_t columns) {
                                              ScreenCell{kBlankCharacter, kNormalAttribute})};
 }
 
+DisplayStart displayStartOf(const ScreenImage& screen) {
+  return DisplayStart{screen.rows, screen.columns, 0, screen.cursorRow, screen.cursorColumn};
+}
+
+uint8_t characterAt(const ScreenImage& screen, uint8_t row, uint8_t column) {
+  if (row >= screen.rows || column >= screen.columns) return kBlankCharacter;
+  return screen.at(row, column).character;
+}
+
+bool storeCell(ScreenImage* screen, uint8_t row, uint8_t column, ScreenCell cell) {
+  if (row >= screen->rows || column >= screen->columns) return false;
+  screen->at(row, column) = cell;
+  return true;
+}
+
+bool moveCursor(ScreenImage* screen, uint8_t row, uint8_t column) {
+  if (row >= screen->rows || column >= screen->columns) return false;
+  screen->cursorRow = row;
+  screen->cursorColumn = column;
+  return true;
+}
+
 void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute) {
   std::vector<ScreenCell>& cells = screen->cells;
   std::move(cells.begin() + screen->columns, cells.end(), cells.begin());

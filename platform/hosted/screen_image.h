@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/platform.h"
+
 namespace kestrel {
 namespace platform {
 
@@ -42,7 +44,13 @@ struct ScreenImage {
 // Every cell a blank in the normal attribute, the cursor at the top left.
 ScreenImage blankScreenImage(uint8_t rows, uint8_t columns);
 
-// Moves every row up one; the bottom row becomes blanks in `fillAttribute`.
+// The screen's part of what the display calls of platform.h do, for the hosts that
+// keep the PC screen in memory. A cell or cursor outside the screen changes nothing, and
+// the change is then not to be shown either.
+DisplayStart displayStartOf(const ScreenImage& screen);
+uint8_t characterAt(const ScreenImage& screen, uint8_t row, uint8_t column);  // else a blank
+bool storeCell(ScreenImage* screen, uint8_t row, uint8_t column, ScreenCell cell);
+bool moveCursor(ScreenImage* screen, uint8_t row, uint8_t column);
 void scrollCellsUp(ScreenImage* screen, uint8_t fillAttribute);
 
 // What is read back where no screen can be: a blank PC screen with the cursor on the

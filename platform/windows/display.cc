@@ -71,22 +71,17 @@ Display& displayToChange() {
 
 }  // namespace
 
-DisplayStart displayStart(ScreenUse use) {
-  const ScreenImage& screen = chosenDisplay(use).screen;
-  return DisplayStart{screen.rows, screen.columns, 0, screen.cursorRow, screen.cursorColumn};
-}
+DisplayStart displayStart(ScreenUse use) { return displayStartOf(chosenDisplay(use).screen); }
 
 uint8_t displayCharAt(uint8_t row, uint8_t column) {
-  const ScreenImage& screen = chosenDisplay().screen;
-  if (row >= screen.rows || column >= screen.columns) return kBlankCharacter;
-  return screen.at(row, column).character;
+  return characterAt(chosenDisplay().screen, row, column);
 }
 
 void displayWriteCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
   Display& shown = displayToChange();
-  if (row >= shown.screen.rows || column >= shown.screen.columns) return;
-  shown.screen.at(row, column) = ScreenCell{character, attribute};
-  if (shown.console) writeCell(*shown.console, row, column, ScreenCell{character, attribute});
+  const ScreenCell cell{character, attribute};
+  if (storeCell(&shown.screen, row, column, cell) && shown.console)
+    writeCell(*shown.console, row, column, cell);
 }
 
 void displayScrollUp(uint8_t fillAttribute) {
@@ -97,10 +92,8 @@ void displayScrollUp(uint8_t fillAttribute) {
 
 void displayPlaceCursor(uint8_t row, uint8_t column) {
   Display& shown = displayToChange();
-  if (row >= shown.screen.rows || column >= shown.screen.columns) return;
-  shown.screen.cursorRow = row;
-  shown.screen.cursorColumn = column;
-  if (shown.console) placeCursor(*shown.console, row, column);
+  if (moveCursor(&shown.screen, row, column) && shown.console)
+    placeCursor(*shown.console, row, column);
 }
 
 bool displayHideCursor() {

@@ -19,27 +19,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowsFaultTest : public ::testing::Test {
+class WindowsFaultTest : public WineTest {
  protected:
   void SetUp() override {
-    std::string why;
-    std::optional<Wine> wine = wineOfThisRun(&why);
-    if (!wine) GTEST_SKIP() << why;
-    wine_ = *wine;
-    root_ = support::makeTemporaryDirectory("kestrel_windows_faults");
-    ASSERT_FALSE(root_.empty());
-    backup_ = root_ + "/backup";
-    fs::create_directories(backup_);
+    WineTest::SetUp();
+    if (!setUpWentOn()) return;
+    backup_ = folder("backup");
     copyPrograms(wine_, backup_);
     mapBackupFolder(wine_, backup_);
   }
   void TearDown() override {
-    if (!root_.empty()) {
-      std::error_code ignored;
+    std::error_code ignored;
+    if (!backup_.empty())
       fs::permissions(backup_ + "/ERRLIST.TMP", fs::perms::owner_write, fs::perm_options::add,
                       ignored);
-      fs::remove_all(root_);
-    }
+    WineTest::TearDown();
   }
 
   support::RunOutcome run(const std::string& reportLine) {
@@ -48,8 +42,7 @@ class WindowsFaultTest : public ::testing::Test {
     return runCmd(wine_, backup_, R"(C:\BACKUP\nightly.bat)", {{"KESTREL_EXIT_STATUS", "1"}});
   }
 
-  Wine wine_;
-  std::string root_, backup_;
+  std::string backup_;
 };
 
 // A list bkstart cannot replace is left whole, and the report reads it as it stands.

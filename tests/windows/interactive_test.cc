@@ -52,22 +52,17 @@ constexpr char kBatch[] =
     "bkreport\r\n"
     "console_dump after.img\r\n";
 
-class InteractiveTest : public ::testing::TestWithParam<Typing> {
+class InteractiveTest : public WineTestWithParam<Typing> {
  protected:
   void SetUp() override {
-    std::string why;
-    std::optional<Wine> wine = wineOfThisRun(&why);
-    if (!wine) GTEST_SKIP() << why;
-    wine_ = *wine;
-    root_ = support::makeTemporaryDirectory("kestrel_interactive");
-    ASSERT_FALSE(root_.empty());
-    backup_ = root_ + "/backup";
-    fs::create_directories(backup_);
+    WineTestWithParam<Typing>::SetUp();
+    if (!setUpWentOn()) return;
+    backup_ = folder("backup");
     socket_ = root_ + "/tmux.socket";
   }
   void TearDown() override {
     if (!socket_.empty()) tmux({"kill-server"});
-    if (!root_.empty()) fs::remove_all(root_);
+    WineTestWithParam<Typing>::TearDown();
   }
 
   support::RunOutcome tmux(std::vector<std::string> arguments) {
@@ -98,8 +93,7 @@ class InteractiveTest : public ::testing::TestWithParam<Typing> {
     ASSERT_TRUE(waitFor([&] { return pane().find("C:\\BACKUP>") != std::string::npos; })) << pane();
   }
 
-  Wine wine_;
-  std::string root_, backup_, socket_;
+  std::string backup_, socket_;
 };
 
 // The stand-in PC screen a console window shows, as the Linux tests compare screens.

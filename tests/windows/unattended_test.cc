@@ -143,25 +143,8 @@ std::string withoutFolders(const std::string& metrics) {
   return std::regex_replace(labels, std::regex(R"re(_[0-9a-f]{16}\.prom)re"), "_HASH.prom");
 }
 
-class UnattendedTest : public ::testing::TestWithParam<Scenario> {
+class UnattendedTest : public WineTestWithParam<Scenario> {
  protected:
-  void SetUp() override {
-    std::string why;
-    std::optional<Wine> wine = wineOfThisRun(&why);
-    if (!wine) GTEST_SKIP() << why;
-    wine_ = *wine;
-    root_ = support::makeTemporaryDirectory("kestrel_unattended");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-
-  std::string folder(const std::string& name) {
-    fs::create_directories(root_ + "/" + name);
-    return root_ + "/" + name;
-  }
-
   void fill(const Scenario& scenario, const std::string& backup, const std::string& driveD) {
     for (const auto& [name, content] : scenario.beside) writeFile(backup + "/" + name, content);
     for (const auto& [name, content] : scenario.driveD) writeFile(driveD + "/" + name, content);
@@ -221,9 +204,6 @@ class UnattendedTest : public ::testing::TestWithParam<Scenario> {
     return collect(support::runCommand({"/bin/sh", "nightly.bat"}, backup, variables, 30), backup,
                    metrics);
   }
-
-  Wine wine_;
-  std::string root_;
 };
 
 TEST_P(UnattendedTest, TheSameBytesAsOnLinux) {

@@ -5,11 +5,15 @@
 // wineserver come from scripts/windows-test.sh, which names the built programs in
 // KESTREL_WINDOWS_BIN_DIR.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/program_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kestrel {
 namespace windows {
@@ -46,6 +50,41 @@ std::string windowsPathOf(const std::string& path);
 
 std::string fileContent(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
+
+// A test of the Windows programs under Wine: the run's Wine and a scratch folder of the
+// test's own, removed after it. Outside scripts/windows-test.sh the test is skipped, so
+// a fixture's own SetUp goes on only when the test was neither skipped nor failed.
+template <typename Base>
+class WineTestOf : public Base {
+ protected:
+  void SetUp() override {
+    std::string why;
+    std::optional<Wine> wine = wineOfThisRun(&why);
+    if (!wine) GTEST_SKIP() << why;
+    wine_ = *wine;
+    root_ = support::makeTemporaryDirectory("kestrel_wine_test");
+    ASSERT_FALSE(root_.empty());
+  }
+
+  void TearDown() override {
+    if (!root_.empty()) std::filesystem::remove_all(root_);
+  }
+
+  bool setUpWentOn() const { return !this->IsSkipped() && !this->HasFatalFailure(); }
+
+  // A folder of the scratch folder, made now.
+  std::string folder(const std::string& name) {
+    std::filesystem::create_directories(root_ + "/" + name);
+    return root_ + "/" + name;
+  }
+
+  Wine wine_;
+  std::string root_;
+};
+
+using WineTest = WineTestOf<::testing::Test>;
+template <typename Parameter>
+using WineTestWithParam = WineTestOf<::testing::TestWithParam<Parameter>>;
 
 }  // namespace windows
 }  // namespace kestrel
