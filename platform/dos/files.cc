@@ -1,8 +1,8 @@
 #include "platform/dos/files.h"
 
 #include "common/platform.h"
-#include "platform/dos/bios_call.h"
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/calls/software_interrupt.h"
+#include "platform/dos/interrupts/interrupt_handlers.h"
 
 namespace kestrel {
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include "common/platform.h"
 #include "platform/dos/files.h"
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/interrupts/interrupt_handlers.h"
 #include "platform/dos/speaker.h"
 
 namespace kestrel {

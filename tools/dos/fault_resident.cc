@@ -2,9 +2,9 @@
 
 #include <stddef.h>
 
-#include "platform/dos/bios_call.h"
-#include "platform/dos/far_memory.h"
-#include "platform/dos/interrupt_vectors.h"
+#include "platform/dos/calls/software_interrupt.h"
+#include "platform/dos/interrupts/interrupt_vectors.h"
+#include "platform/dos/machine/far_memory.h"
 
 // The registers of an int 21h call, as fault_entry.S saves and restores them.
 struct CallRegisters {

@@ -1,6 +1,6 @@
-#include "platform/dos/interrupt_vectors.h"
+#include "platform/dos/interrupts/interrupt_vectors.h"
 
-#include "platform/dos/far_memory.h"
+#include "platform/dos/machine/far_memory.h"
 
 namespace kestrel {
 namespace platform {
