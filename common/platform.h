@@ -82,8 +82,10 @@ uint16_t longestName();
 // system clock (18.2 a second).
 constexpr uint32_t kTimerInputHertz = 1193180;
 constexpr uint32_t kTimerCountsPerTick = 65536;
+// The ticks of a day: at midnight the BIOS starts its count again at 0.
+constexpr uint32_t kTicksPerDay = 1573040;
 
-// Timer ticks since local midnight, 1193180 / 65536 a second, always below 1573040.
+// Timer ticks since local midnight, 1193180 / 65536 a second, always below kTicksPerDay.
 uint32_t timerTicksSinceMidnight();
 
 // ---- Display --------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "common/platform.h"
-#include "platform/dos/bios_data.h"
-#include "platform/dos/cpu.h"
-#include "platform/dos/far_memory.h"
+#include "platform/dos/machine/bios_data.h"
+#include "platform/dos/machine/cpu.h"
+#include "platform/dos/machine/far_memory.h"
 
 namespace kestrel {
 namespace platform {
@@ -11,21 +11,6 @@ uint32_t timerTicksSinceMidnight() {
   uint32_t ticks = peekDword(kBiosDataSegment, kTimerTicks);
   interruptsOn();
   return ticks;
-}
-
-// Counting changes rather than comparing counts keeps the wait right across midnight,
-// where the count starts again at 0.
-void waitForTone(uint8_t ticks) {
-  uint16_t last = peekWord(kBiosDataSegment, kTimerTicks);
-  for (uint8_t seen = 0; seen < ticks;) {
-    uint16_t now = peekWord(kBiosDataSegment, kTimerTicks);
-    if (now == last) {
-      waitForInterrupt();
-      continue;
-    }
-    last = now;
-    ++seen;
-  }
 }
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 #include "platform/dos/files.h"
 
 #include "common/platform.h"
-#include "platform/dos/bios_call.h"
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/calls/dos_functions.h"
+#include "platform/dos/calls/software_interrupt.h"
+#include "platform/dos/interrupts/interrupt_handlers.h"
 
 namespace kestrel {
 namespace platform {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr uint8_t kFirstVersionWithExtendedErrors = 3;
 constexpr uint16_t kHighestVersion2Error = 19;
+constexpr uint8_t kGetDeviceInformation = 0x00;  // of function 44h
 
 uint8_t dosMajorVersion = 0;
 
@@ -19,7 +21,7 @@ uint16_t nearAddress(const void* pointer) {
 
 // Function 59h loses CL, DX, SI, DI, BP, DS and ES besides what it returns.
 uint16_t extendedError() {
-  uint16_t error = 0x5900;
+  uint16_t error = wordOf(kExtendedErrorFunction, 0);
   uint16_t level = 0;  // BX 0: the current DOS version's own error numbers
   asm volatile(
       "pushl %%ebp\n\tpushl %%esi\n\tpushl %%edi\n\tpushw %%ds\n\tpushw %%es\n\t"
@@ -48,7 +50,7 @@ DosStatus callDosFunction(Registers& registers) {
 }  // namespace
 
 void noteDosVersion() {
-  Registers registers{0x3000, 0, 0, 0};
+  Registers registers{wordOf(kVersionFunction, 0), 0, 0, 0};
   (void)callDos(registers);
   dosMajorVersion = lowByte(registers.ax);
 }
@@ -56,33 +58,33 @@ void noteDosVersion() {
 DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   // Sharing bits 0: compatibility mode.
   uint8_t mode = access == Access::kReadOnly ? 0 : 1;
-  Registers registers{wordOf(0x3D, mode), 0, 0, nearAddress(name)};
+  Registers registers{wordOf(kOpenFunction, mode), 0, 0, nearAddress(name)};
   DosStatus status = callDosFunction(registers);
   if (status.ok()) *handle = registers.ax;
   return status;
 }
 
 DosStatus createFile(const char* name, uint16_t* handle) {
-  Registers registers{0x3C00, 0, 0, nearAddress(name)};
+  Registers registers{wordOf(kCreateFunction, 0), 0, 0, nearAddress(name)};
   DosStatus status = callDosFunction(registers);
   if (status.ok()) *handle = registers.ax;
   return status;
 }
 
 DosStatus closeHandle(uint16_t handle) {
-  Registers registers{0x3E00, handle, 0, 0};
+  Registers registers{wordOf(kCloseFunction, 0), handle, 0, 0};
   return callDosFunction(registers);
 }
 
 DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* bytesRead) {
-  Registers registers{0x3F00, handle, count, nearAddress(buffer)};
+  Registers registers{wordOf(kReadFunction, 0), handle, count, nearAddress(buffer)};
   DosStatus status = callDosFunction(registers);
   *bytesRead = status.ok() ? registers.ax : 0;
   return status;
 }
 
 DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count, uint16_t* bytesWritten) {
-  Registers registers{0x4000, handle, count, nearAddress(data)};
+  Registers registers{wordOf(kWriteFunction, 0), handle, count, nearAddress(data)};
   DosStatus status = callDosFunction(registers);
   *bytesWritten = status.ok() ? registers.ax : 0;
   return status;
@@ -90,7 +92,7 @@ DosStatus writeHandle(uint16_t handle, const void* data, uint16_t count, uint16_
 
 DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* position) {
   uint32_t distance = static_cast<uint32_t>(offset);
-  Registers registers{wordOf(0x42, static_cast<uint8_t>(from)), handle,
+  Registers registers{wordOf(kSeekFunction, static_cast<uint8_t>(from)), handle,
                       static_cast<uint16_t>(distance >> 16), static_cast<uint16_t>(distance)};
   DosStatus status = callDosFunction(registers);
   if (status.ok()) *position = (static_cast<uint32_t>(registers.dx) << 16) | registers.ax;
@@ -98,7 +100,7 @@ DosStatus seekHandle(uint16_t handle, int32_t offset, SeekFrom from, uint32_t* p
 }
 
 DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
-  Registers registers{0x4400, handle, 0, 0};
+  Registers registers{wordOf(kDeviceControlFunction, kGetDeviceInformation), handle, 0, 0};
   DosStatus status = callDosFunction(registers);
   if (status.ok()) *information = registers.dx;
   return status;
@@ -108,7 +110,7 @@ DosStatus deviceInformation(uint16_t handle, uint16_t* information) {
 uint16_t longestName() { return 255; }
 
 DosStatus deleteFile(const char* name) {
-  Registers registers{0x4100, 0, 0, nearAddress(name)};
+  Registers registers{wordOf(kDeleteFunction, 0), 0, 0, nearAddress(name)};
   return callDosFunction(registers);
 }
 

@@ -1,8 +1,8 @@
 #include "common/platform.h"
-#include "platform/dos/bios_data.h"
-#include "platform/dos/cpu.h"
-#include "platform/dos/far_memory.h"
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/interrupts/interrupt_handlers.h"
+#include "platform/dos/machine/bios_data.h"
+#include "platform/dos/machine/cpu.h"
+#include "platform/dos/machine/far_memory.h"
 
 namespace kestrel {
 namespace platform {

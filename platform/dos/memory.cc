@@ -1,10 +1,6 @@
 #include "common/platform.h"
-#include "platform/dos/heap.h"
-
-// Laid down by the linker script and the start-up code.
-extern "C" uint8_t __bss_end[];
-extern "C" uint8_t __stack_reserve[];  // its address is its size
-extern "C" uint32_t initialStackTop;
+#include "platform/dos/com_program/heap.h"
+#include "platform/dos/com_program/segment_layout.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,8 +1,10 @@
 #include "platform/dos/program.h"
 
 #include "common/platform.h"
+#include "platform/dos/calls/dos_functions.h"
+#include "platform/dos/calls/software_interrupt.h"
 #include "platform/dos/files.h"
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/interrupts/interrupt_handlers.h"
 #include "platform/dos/speaker.h"
 
 namespace kestrel {
@@ -10,12 +12,12 @@ namespace platform {
 namespace {
 
 [[noreturn]] void exitToDos(uint8_t status) {
-  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | status)));
+  asm volatile("int $0x21" : : "a"(wordOf(kEndFunction, status)));
   __builtin_unreachable();
 }
 
 [[noreturn]] void stayResident(uint16_t paragraphs) {
-  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x3100)), "d"(paragraphs));
+  asm volatile("int $0x21" : : "a"(wordOf(kStayResidentFunction, 0)), "d"(paragraphs));
   __builtin_unreachable();
 }
 

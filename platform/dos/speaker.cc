@@ -1,9 +1,11 @@
 #include "platform/dos/speaker.h"
 
 #include "common/platform.h"
-#include "platform/dos/cpu.h"
-#include "platform/dos/interrupt_vectors.h"
-#include "platform/dos/tone_timer.h"
+#include "platform/dos/interrupts/interrupt_vectors.h"
+#include "platform/dos/interrupts/tone_timer.h"
+#include "platform/dos/machine/bios_data.h"
+#include "platform/dos/machine/cpu.h"
+#include "platform/dos/machine/far_memory.h"
 
 namespace kestrel {
 namespace platform {
@@ -56,6 +58,21 @@ bool queueTone() {
   interruptsOn();
   if (!active) speedUpTimer();
   return true;
+}
+
+// Counting changes rather than comparing counts keeps the wait right across midnight,
+// where the count starts again at 0.
+void waitForTone(uint8_t ticks) {
+  uint16_t last = peekWord(kBiosDataSegment, kTimerTicks);
+  for (uint8_t seen = 0; seen < ticks;) {
+    uint16_t now = peekWord(kBiosDataSegment, kTimerTicks);
+    if (now == last) {
+      waitForInterrupt();
+      continue;
+    }
+    last = now;
+    ++seen;
+  }
 }
 
 void finishTones() {

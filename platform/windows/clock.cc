@@ -8,7 +8,6 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr uint32_t kTicksPerDay = 1573040;  // where the BIOS count starts again
 constexpr uint64_t kMillisecondsPerSecond = 1000;
 
 }  // namespace

@@ -4,6 +4,11 @@
 // again as DOS 2.10. Each run must end with status 0 and no message, and leave each work
 // file as it was, absent or whole. Where strace can make the same call fail the same way
 // on Linux, both systems must leave the same files and the same screen.
+//
+// Its sections: what is injected (the faults for each call of the run without one);
+// what the rules allow (the verdict on a faulted run's work files); the same failure on
+// Linux (the call strace fails in its place, and what differs); the sweep (each run's
+// faults made side by side in DOSBox, judged, compared and tabled).
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/platform.h"
+#include "platform/dos/calls/dos_functions.h"
 #include "tests/dos/dosbox_run.h"
 #include "tests/dos/fault_scenario.h"
 #include "tests/dos/injection_session.h"
@@ -75,12 +82,16 @@ struct Injection {
 // What DOS says when these calls fail: a denied open, create, read or cut (a file in
 // use, a full directory), a handle DOS does not know for the rest.
 uint16_t plausibleError(uint8_t function) {
-  return function == 0x3E || function == 0x42 || function == 0x44 ? 6 : 5;
+  const bool unknownHandle = function == platform::kCloseFunction ||
+                             function == platform::kSeekFunction ||
+                             function == platform::kDeviceControlFunction;
+  return unknownHandle ? platform::kDosInvalidHandle : platform::kDosAccessDenied;
 }
 
 // Linux says EACCES where the posix layer gives DOS's error 5 for the same operation.
 std::string linuxErrorFor(uint8_t function, uint16_t cx) {
-  return function == 0x3C || function == 0x3D || (function == 0x40 && cx == 0) ? "EACCES" : "";
+  const bool opens = function == platform::kCreateFunction || function == platform::kOpenFunction;
+  return opens || (function == platform::kWriteFunction && cx == 0) ? "EACCES" : "";
 }
 
 std::vector<Injection> injectionsFor(const std::vector<LoggedCall>& record, bool dos2) {
@@ -94,7 +105,7 @@ std::vector<Injection> injectionsFor(const std::vector<LoggedCall>& record, bool
     if (!tools::dosCanFail(function)) continue;
     const std::string nth = std::to_string(++ofFunction[function]);
     const std::string chosen = "/F=" + hexByte(function) + " /N=" + nth;
-    if (function == 0x40 && call.cx > 0) {
+    if (function == platform::kWriteFunction && call.cx > 0) {
       const std::string half = std::to_string(call.cx / 2);
       injections.push_back({at, "/S=" + half + " /N=" + std::to_string(++writesWithBytes) + version,
                             "short write, " + half + " of " + std::to_string(call.cx), ""});
@@ -103,7 +114,7 @@ std::vector<Injection> injectionsFor(const std::vector<LoggedCall>& record, bool
       injections.push_back({at, chosen + " /E=" + error + version, "error " + error,
                             linuxErrorFor(function, call.cx)});
     }
-    if (function == 0x3F || function == 0x40) {
+    if (function == platform::kReadFunction || function == platform::kWriteFunction) {
       const std::string code = std::to_string(kGeneralFailure);
       injections.push_back({at, chosen + " /C=" + code + version, "critical error " + code, "EIO"});
     }

@@ -3,6 +3,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/dos/calls/dos_functions.h"
+
 namespace kestrel {
 namespace dos {
 namespace {
@@ -68,22 +70,24 @@ std::vector<FileOperation> fileOperationsOf(const std::vector<LoggedCall>& calls
   for (const LoggedCall& call : calls) {
     FileOperation operation;
     switch (call.function()) {
-      case 0x3C:
-      case 0x3D:
-        operation.kind = call.function() == 0x3C ? "create" : "open";
+      case platform::kCreateFunction:
+      case platform::kOpenFunction:
+        operation.kind = call.function() == platform::kCreateFunction ? "create" : "open";
         operation.file = fileKey(call.name);
         if (succeeded(call)) fileOfHandle[call.result] = operation.file;
         break;
-      case 0x3E:
-      case 0x3F:
-      case 0x40:
+      case platform::kCloseFunction:
+      case platform::kReadFunction:
+      case platform::kWriteFunction:
         if (fileOfHandle.count(call.bx) == 0) break;
         operation.file = fileOfHandle[call.bx];
-        operation.kind = call.function() == 0x3E   ? "close"
-                         : call.function() == 0x3F ? "read"
-                         : call.cx > 0             ? "write"
-                                                   : "cut";
-        if (call.function() == 0x3E && succeeded(call)) fileOfHandle.erase(call.bx);
+        operation.kind = call.function() == platform::kCloseFunction  ? "close"
+                         : call.function() == platform::kReadFunction ? "read"
+                         : call.cx > 0                                ? "write"
+                                                                      : "cut";
+        if (call.function() == platform::kCloseFunction && succeeded(call)) {
+          fileOfHandle.erase(call.bx);
+        }
         break;
       default:
         break;

@@ -3,14 +3,13 @@
 // logs every call, and can show it DOS 2.10. The command line: fault_plan.h.
 
 #include "common/platform.h"
-#include "platform/dos/far_memory.h"
+#include "platform/dos/com_program/segment_layout.h"
+#include "platform/dos/machine/far_memory.h"
 #include "platform/dos/program.h"
 #include "tools/dos/fault_log.h"
 #include "tools/dos/fault_plan.h"
 #include "tools/dos/fault_resident.h"
 #include "tools/dos/tool_support.h"
-
-extern "C" uint8_t __bss_end[];
 
 namespace kestrel {
 namespace tools {

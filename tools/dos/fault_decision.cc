@@ -1,10 +1,11 @@
 #include "tools/dos/fault_decision.h"
 
+#include "platform/dos/calls/dos_functions.h"
+
 namespace kestrel {
 namespace tools {
 namespace {
 
-constexpr uint8_t kReadFunction = 0x3F;
 constexpr uint8_t kWriteBit = 0x01;
 constexpr uint8_t kDataArea = 0x06;
 constexpr uint8_t kDirectoryArea = 0x04;
@@ -13,14 +14,16 @@ constexpr uint8_t kRetryAllowed = 0x10;
 constexpr uint8_t kIgnoreAllowed = 0x20;
 constexpr uint16_t kFirstCriticalExtendedError = 19;
 
+// A close writes the file's directory entry.
 bool writesToDisk(uint8_t function) {
-  // Write, create, close (the directory entry), delete, rename, create new.
-  return function == 0x40 || function == 0x3C || function == 0x3E || function == 0x41 ||
-         function == 0x56 || function == 0x5B || function == 0x5A;
+  return function == platform::kWriteFunction || function == platform::kCreateFunction ||
+         function == platform::kCloseFunction || function == platform::kDeleteFunction ||
+         function == platform::kRenameFunction || function == platform::kCreateNewFunction ||
+         function == platform::kCreateTemporaryFunction;
 }
 
 bool planCounts(const FaultPlan& plan, uint8_t function, uint16_t cx) {
-  if (plan.kind == FaultKind::kShortWrite) return function == kWriteFunction && cx > 0;
+  if (plan.kind == FaultKind::kShortWrite) return function == platform::kWriteFunction && cx > 0;
   return plan.anyCall ? dosCanFail(function) : function == plan.function;
 }
 
@@ -41,8 +44,9 @@ uint16_t shortWriteBytes(const FaultPlan& plan, uint16_t asked) {
 }
 
 uint8_t criticalErrorFlags(uint8_t function, bool dos2) {
-  uint8_t flags =
-      function == kReadFunction || function == kWriteFunction ? kDataArea : kDirectoryArea;
+  const bool movesData =
+      function == platform::kReadFunction || function == platform::kWriteFunction;
+  uint8_t flags = movesData ? kDataArea : kDirectoryArea;
   if (writesToDisk(function)) flags |= kWriteBit;
   if (!dos2) flags |= kFailAllowed | kRetryAllowed | kIgnoreAllowed;
   return flags;

@@ -1,5 +1,7 @@
 #include "tools/dos/fault_plan.h"
 
+#include "platform/dos/calls/dos_functions.h"
+
 namespace kestrel {
 namespace tools {
 namespace {
@@ -103,7 +105,8 @@ TextView checkPlan(const FaultCommand& command, bool functionGiven) {
   if (functionGiven && !dosCanFail(plan.function)) {
     return "FAULT: DOS cannot fail that function";
   }
-  if (plan.kind == FaultKind::kShortWrite && functionGiven && plan.function != kWriteFunction) {
+  if (plan.kind == FaultKind::kShortWrite && functionGiven &&
+      plan.function != platform::kWriteFunction) {
     return "FAULT: /S is for writes (function 40)";
   }
   return TextView();
@@ -112,8 +115,10 @@ TextView checkPlan(const FaultCommand& command, bool functionGiven) {
 }  // namespace
 
 bool dosCanFail(uint8_t function) {
-  return (function >= 0x39 && function <= 0x4B) || function == 0x4E || function == 0x4F ||
-         function == 0x56 || function == 0x57 || (function >= 0x5A && function <= 0x5C);
+  return (function >= platform::kMakeDirectoryFunction && function <= platform::kExecFunction) ||
+         function == platform::kFindFirstFunction || function == platform::kFindNextFunction ||
+         function == platform::kRenameFunction || function == platform::kFileTimeFunction ||
+         (function >= platform::kCreateTemporaryFunction && function <= platform::kLockFunction);
 }
 
 TextView parseFaultCommand(TextView arguments, FaultCommand& command) {
@@ -136,7 +141,7 @@ TextView parseFaultCommand(TextView arguments, FaultCommand& command) {
     at = end;
   }
   if (command.plan.kind == FaultKind::kShortWrite && !functionGiven) {
-    command.plan.function = kWriteFunction;
+    command.plan.function = platform::kWriteFunction;
     command.plan.anyCall = false;
   }
   return checkPlan(command, functionGiven);

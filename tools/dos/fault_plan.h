@@ -36,7 +36,6 @@ struct FaultCommand {
   FaultPlan plan;
 };
 
-constexpr uint8_t kWriteFunction = 0x40;
 constexpr uint8_t kHighestCriticalErrorCode = 0x0F;
 
 // Functions that report a failure through the carry flag. Setting and getting a vector

@@ -2,9 +2,10 @@
 
 #include <stddef.h>
 
-#include "platform/dos/bios_call.h"
-#include "platform/dos/far_memory.h"
-#include "platform/dos/interrupt_vectors.h"
+#include "platform/dos/calls/dos_functions.h"
+#include "platform/dos/calls/software_interrupt.h"
+#include "platform/dos/interrupts/interrupt_vectors.h"
+#include "platform/dos/machine/far_memory.h"
 
 // The registers of an int 21h call, as fault_entry.S saves and restores them.
 struct CallRegisters {
@@ -43,21 +44,14 @@ constexpr uint16_t kDos210 = 0x0A02;  // AL major 2, AH minor 10
 constexpr uint16_t kClassAndAction = 0x0D04;
 constexpr uint8_t kLocus = 0x01;
 
-constexpr uint8_t kCreate = 0x3C;
-constexpr uint8_t kOpen = 0x3D;
-constexpr uint8_t kRead = 0x3F;
-constexpr uint8_t kExec = 0x4B;
-constexpr uint8_t kVersion = 0x30;
-constexpr uint8_t kExtendedError = 0x59;
-constexpr uint8_t kCurrentDrive = 0x19;
-
 uint8_t zeroes[256];  // a write's filler after Ignore
 
 uint8_t functionOf(const CallRegisters& call) { return platform::highByte(call.ax); }
 bool failed(const CallRegisters& call) { return (call.flags & kCarry) != 0; }
 
 bool endsProgram(uint8_t function) {
-  return function == 0x00 || function == 0x31 || function == 0x4C;
+  return function == platform::kTerminateFunction || function == platform::kStayResidentFunction ||
+         function == platform::kEndFunction;
 }
 
 void performCall(CallRegisters& call) {
@@ -82,12 +76,15 @@ void logCall(const CallRegisters& asked, LogEvent event, uint16_t result, uint8_
   LogEntry* entry = nextLogEntry(residentState.log);
   if (entry == nullptr) return;
   *entry = LogEntry{asked.ax, asked.bx, asked.cx, result, event, answer, {}};
-  if (functionOf(asked) == kCreate || functionOf(asked) == kOpen) copyName(asked, entry->name);
+  const uint8_t function = functionOf(asked);
+  if (function == platform::kCreateFunction || function == platform::kOpenFunction) {
+    copyName(asked, entry->name);
+  }
 }
 
 uint8_t currentDrive() {
   CallRegisters ask = callerRegisters;
-  ask.ax = platform::wordOf(kCurrentDrive, 0);
+  ask.ax = platform::wordOf(platform::kCurrentDriveFunction, 0);
   performCall(ask);
   return platform::lowByte(ask.ax);
 }
@@ -95,7 +92,7 @@ uint8_t currentDrive() {
 // The call done as DOS does it after Ignore: a write stores filler, a read hands filler.
 void doWithFiller(CallRegisters& call) {
   const uint8_t function = functionOf(call);
-  if (function == kWriteFunction && call.cx > 0) {
+  if (function == platform::kWriteFunction && call.cx > 0) {
     CallRegisters piece = call;
     uint16_t stored = 0;
     do {
@@ -112,7 +109,7 @@ void doWithFiller(CallRegisters& call) {
     return;
   }
   performCall(call);
-  if (function == kRead && !failed(call)) {
+  if (function == platform::kReadFunction && !failed(call)) {
     for (uint16_t i = 0; i < call.ax; ++i) {
       platform::pokeByte(call.ds, static_cast<uint16_t>(call.dx + i), 0);
     }
@@ -146,7 +143,7 @@ uint8_t raiseCritical(CallRegisters& call, const CallRegisters& asked) {
   // DOS ends the program as though it had asked to end.
   logCall(asked, LogEvent::kAborted, 0, answer);
   state.phase = Phase::kFinished;
-  call.ax = 0x4C00;
+  call.ax = platform::wordOf(platform::kEndFunction, 0);
   return kPassOn;
 }
 
@@ -176,7 +173,7 @@ uint8_t strike(CallRegisters& call, const CallRegisters& asked) {
 bool answeredHere(CallRegisters& call, const CallRegisters& asked) {
   ResidentState& state = residentState;
   const uint8_t function = functionOf(call);
-  if (state.plan.dos2 && function == kVersion) {
+  if (state.plan.dos2 && function == platform::kVersionFunction) {
     call.ax = kDos210;
     call.bx = 0;
     call.cx = 0;
@@ -184,7 +181,7 @@ bool answeredHere(CallRegisters& call, const CallRegisters& asked) {
     logCall(asked, LogEvent::kVersion, call.ax);
     return true;
   }
-  if (function != kExtendedError) return false;
+  if (function != platform::kExtendedErrorFunction) return false;
   if (state.plan.dos2) {
     call.ax &= 0xFF00;  // DOS 2 answers a function it does not know with AL 0
     logCall(asked, LogEvent::kUnknown, call.ax);
@@ -203,13 +200,15 @@ uint8_t handleArmedCall(CallRegisters& call) {
   const CallRegisters asked = call;
   const uint8_t function = functionOf(call);
   if (endsProgram(function)) {
-    logCall(asked, LogEvent::kExit, function == 0x00 ? 0 : platform::lowByte(call.ax));
+    logCall(asked, LogEvent::kExit,
+            function == platform::kTerminateFunction ? 0 : platform::lowByte(call.ax));
     state.phase = Phase::kFinished;
     return kPassOn;
   }
-  if (function == kExec) return kPassOn;  // its program's calls come through here again
+  // The program it starts makes its calls through here again.
+  if (function == platform::kExecFunction) return kPassOn;
   if (answeredHere(call, asked)) return kReturnToCaller;
-  if (function != kExtendedError) state.pendingExtendedError = 0;
+  if (function != platform::kExtendedErrorFunction) state.pendingExtendedError = 0;
   if (strikes(state.plan, state.progress, call.ax, call.cx)) return strike(call, asked);
   performCall(call);
   logCall(asked, failed(call) ? LogEvent::kRefused : LogEvent::kDone, call.ax);
@@ -234,8 +233,8 @@ ResidentState armedState(const FaultPlan& plan) {
 }
 
 void installInjector() {
-  previousDos = platform::interruptVector(0x21);
-  platform::setInterruptVector(0x21, platform::ownHandler(faultDosEntry));
+  previousDos = platform::interruptVector(platform::kDosInterrupt);
+  platform::setInterruptVector(platform::kDosInterrupt, platform::ownHandler(faultDosEntry));
 }
 
 uint16_t residentSegment() {
@@ -261,7 +260,7 @@ extern "C" uint8_t handleDosCall() {
   }
   switch (residentState.phase) {
     case Phase::kWaitingForExec:
-      if (call.ax == kestrel::platform::wordOf(kExec, 0)) {
+      if (call.ax == kestrel::platform::wordOf(kestrel::platform::kExecFunction, 0)) {
         residentState.phase = Phase::kArmed;
       }
       return kPassOn;

@@ -2,7 +2,7 @@
 // shell reads them as if they were typed. The buffer holds 15 keys.
 
 #include "common/platform.h"
-#include "platform/dos/bios_call.h"
+#include "platform/dos/calls/software_interrupt.h"
 #include "tools/dos/tool_support.h"
 
 namespace kestrel {

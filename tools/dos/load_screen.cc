@@ -2,7 +2,7 @@
 // the display has room for, and the cursor where the image has it.
 
 #include "common/platform.h"
-#include "platform/dos/command_tail.h"
+#include "platform/dos/com_program/command_tail.h"
 #include "tools/dos/screen_image_header.h"
 #include "tools/dos/tool_support.h"
 

@@ -1,8 +1,8 @@
 // SETTICKS <count>: sets the BIOS count of timer ticks since midnight.
 
 #include "common/platform.h"
-#include "platform/dos/bios_call.h"
-#include "platform/dos/command_tail.h"
+#include "platform/dos/calls/software_interrupt.h"
+#include "platform/dos/com_program/command_tail.h"
 #include "tools/dos/tick_count.h"
 #include "tools/dos/tool_support.h"
 

@@ -1,5 +1,7 @@
 #include "tools/dos/tick_count.h"
 
+#include "common/platform.h"
+
 namespace kestrel {
 namespace tools {
 
@@ -10,7 +12,7 @@ bool parseTickCount(TextView text, uint32_t& ticks) {
     uint8_t byte = text.at(i);
     if (byte < '0' || byte > '9') return false;
     count = count * 10 + (byte - '0');
-    if (count >= kTicksPerDay) return false;  // also keeps the sum from overflowing
+    if (count >= platform::kTicksPerDay) return false;  // also keeps the sum from overflowing
   }
   ticks = count;
   return true;

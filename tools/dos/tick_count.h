@@ -8,10 +8,8 @@
 namespace kestrel {
 namespace tools {
 
-// The BIOS starts the count again at 0 when it reaches this, at midnight.
-constexpr uint32_t kTicksPerDay = 1573040;
-
-// A count of timer ticks in decimal digits, below kTicksPerDay; false for anything else.
+// A count of timer ticks in decimal digits, below platform::kTicksPerDay; false for
+// anything else.
 bool parseTickCount(TextView text, uint32_t& ticks);
 
 }  // namespace tools

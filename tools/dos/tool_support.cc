@@ -1,7 +1,7 @@
 #include "tools/dos/tool_support.h"
 
 #include "common/platform.h"
-#include "platform/dos/command_tail.h"
+#include "platform/dos/com_program/command_tail.h"
 #include "platform/dos/program.h"
 
 namespace kestrel {

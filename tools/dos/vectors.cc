@@ -3,7 +3,7 @@
 // replaced: four bytes each, offset then segment, as the vector table holds them.
 
 #include "common/platform.h"
-#include "platform/dos/far_memory.h"
+#include "platform/dos/machine/far_memory.h"
 #include "platform/dos/program.h"
 #include "tools/dos/tool_support.h"
 #include "tools/dos/vector_record.h"

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_CPU_H_
-#define KESTREL_PLATFORM_DOS_CPU_H_
+#ifndef KESTREL_PLATFORM_DOS_MACHINE_CPU_H_
+#define KESTREL_PLATFORM_DOS_MACHINE_CPU_H_
 
 // I/O ports and the interrupt flag.
 
@@ -27,4 +27,4 @@ inline void waitForInterrupt() { asm volatile("sti\n\thlt" : : : "memory"); }
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_CPU_H_
+#endif  // KESTREL_PLATFORM_DOS_MACHINE_CPU_H_

@@ -1,6 +1,8 @@
-#include "platform/dos/interrupt_vectors.h"
+#include "platform/dos/interrupts/interrupt_vectors.h"
 
-#include "platform/dos/far_memory.h"
+#include "platform/dos/calls/dos_functions.h"
+#include "platform/dos/calls/software_interrupt.h"
+#include "platform/dos/machine/far_memory.h"
 
 namespace kestrel {
 namespace platform {
@@ -15,7 +17,7 @@ FarPointer interruptVector(uint8_t number) {
   // DOS answers in ES:BX, and GCC's code needs ES back as it was.
   asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %%ax\n\tpopw %%es"
                : "=a"(vector.segment), "=b"(vector.offset)
-               : "a"(static_cast<uint16_t>(0x3500 | number))
+               : "a"(wordOf(kGetVectorFunction, number))
                : "memory", "cc");
   return vector;
 }
@@ -24,8 +26,7 @@ void setInterruptVector(uint8_t number, FarPointer handler) {
   // DOS takes the handler in DS:DX; DS is the program's again straight after.
   asm volatile("pushw %%ds\n\tmovw %%bx, %%ds\n\tint $0x21\n\tpopw %%ds"
                :
-               : "a"(static_cast<uint16_t>(0x2500 | number)), "b"(handler.segment),
-                 "d"(handler.offset)
+               : "a"(wordOf(kSetVectorFunction, number)), "b"(handler.segment), "d"(handler.offset)
                : "memory", "cc");
 }
 

@@ -1,4 +1,4 @@
-#include "platform/dos/heap.h"
+#include "platform/dos/com_program/heap.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_VIDEO_BIOS_H_
-#define KESTREL_PLATFORM_DOS_VIDEO_BIOS_H_
+#ifndef KESTREL_PLATFORM_DOS_CALLS_VIDEO_BIOS_H_
+#define KESTREL_PLATFORM_DOS_CALLS_VIDEO_BIOS_H_
 
 // The video BIOS services (interrupt 10h) the display uses.
 
@@ -33,4 +33,4 @@ bool hasEnhancedAdapter();
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_VIDEO_BIOS_H_
+#endif  // KESTREL_PLATFORM_DOS_CALLS_VIDEO_BIOS_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_DISPLAY_MEMORY_H_
-#define KESTREL_PLATFORM_DOS_DISPLAY_MEMORY_H_
+#ifndef KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_DISPLAY_MEMORY_H_
+#define KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_DISPLAY_MEMORY_H_
 
 // Display memory, a cell at a time or a block at a time. A cell is a word: the
 // character in the low byte, the attribute in the high one.
@@ -33,4 +33,4 @@ void switchPictureOn();
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_DISPLAY_MEMORY_H_
+#endif  // KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_DISPLAY_MEMORY_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_SNOW_CHECK_H_
-#define KESTREL_PLATFORM_DOS_SNOW_CHECK_H_
+#ifndef KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_SNOW_CHECK_H_
+#define KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_SNOW_CHECK_H_
 
 // Whether display writes wait for the retrace, so that a plain colour graphics adapter
 // shows no snow.
@@ -22,4 +22,4 @@ bool waitsForRetrace(SnowCheckSetting setting, uint8_t mode, bool enhancedAdapte
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_SNOW_CHECK_H_
+#endif  // KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_SNOW_CHECK_H_

@@ -1,8 +1,8 @@
-#include "platform/dos/display_memory.h"
+#include "platform/dos/display_adapter/display_memory.h"
 
-#include "platform/dos/bios_data.h"
-#include "platform/dos/cpu.h"
-#include "platform/dos/far_memory.h"
+#include "platform/dos/machine/bios_data.h"
+#include "platform/dos/machine/cpu.h"
+#include "platform/dos/machine/far_memory.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,6 +1,6 @@
-#include "platform/dos/video_bios.h"
+#include "platform/dos/calls/video_bios.h"
 
-#include "platform/dos/bios_call.h"
+#include "platform/dos/calls/software_interrupt.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_COMMAND_TAIL_H_
-#define KESTREL_PLATFORM_DOS_COMMAND_TAIL_H_
+#ifndef KESTREL_PLATFORM_DOS_COM_PROGRAM_COMMAND_TAIL_H_
+#define KESTREL_PLATFORM_DOS_COM_PROGRAM_COMMAND_TAIL_H_
 
 // The text typed behind a program's name, as DOS leaves it in the PSP at 80h: a length
 // byte, then the text, ended by a CR.
@@ -20,4 +20,4 @@ TextView firstWord(TextView text);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_COMMAND_TAIL_H_
+#endif  // KESTREL_PLATFORM_DOS_COM_PROGRAM_COMMAND_TAIL_H_

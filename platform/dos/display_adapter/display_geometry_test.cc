@@ -1,4 +1,4 @@
-#include "platform/dos/display_geometry.h"
+#include "platform/dos/display_adapter/display_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,8 @@ _start:
         rep stosb
         movl    %esp, initialStackTop
         calll   main
+        # Exit status 0 through DOS function 4Ch: kEndFunction of calls/dos_functions.h,
+        # which the assembler cannot read.
 1:      movw    $0x4C00, %ax
         int     $0x21
 

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_FAR_MEMORY_H_
-#define KESTREL_PLATFORM_DOS_FAR_MEMORY_H_
+#ifndef KESTREL_PLATFORM_DOS_MACHINE_FAR_MEMORY_H_
+#define KESTREL_PLATFORM_DOS_MACHINE_FAR_MEMORY_H_
 
 // Memory outside the program's own segment: the BIOS data area, display memory, the
 // environment. GCC's code relies on DS and ES being the program's segment, so far
@@ -63,4 +63,4 @@ inline uint16_t programSegment() {
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_FAR_MEMORY_H_
+#endif  // KESTREL_PLATFORM_DOS_MACHINE_FAR_MEMORY_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_INTERRUPT_VECTORS_H_
-#define KESTREL_PLATFORM_DOS_INTERRUPT_VECTORS_H_
+#ifndef KESTREL_PLATFORM_DOS_INTERRUPTS_INTERRUPT_VECTORS_H_
+#define KESTREL_PLATFORM_DOS_INTERRUPTS_INTERRUPT_VECTORS_H_
 
 #include <stdint.h>
 
@@ -24,4 +24,4 @@ void writeVectorDirectly(uint8_t number, FarPointer handler);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_INTERRUPT_VECTORS_H_
+#endif  // KESTREL_PLATFORM_DOS_INTERRUPTS_INTERRUPT_VECTORS_H_

@@ -1,4 +1,4 @@
-#include "platform/dos/environment.h"
+#include "platform/dos/com_program/environment_block.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +23,7 @@ std::optional<std::string> lookUp(const std::string& block, const char* name,
 
 using namespace std::string_literals;
 
-TEST(EnvironmentTest, FindsTheValueOfTheWholeName) {
+TEST(EnvironmentBlockTest, FindsTheValueOfTheWholeName) {
   const struct {
     std::string block;
     std::optional<std::string> value;
@@ -42,12 +42,12 @@ TEST(EnvironmentTest, FindsTheValueOfTheWholeName) {
   for (const auto& c : cases) EXPECT_EQ(lookUp(c.block, "CGASNOWCHK"), c.value) << c.block;
 }
 
-TEST(EnvironmentTest, AValueIsCutToTheRoomGiven) {
+TEST(EnvironmentBlockTest, AValueIsCutToTheRoomGiven) {
   EXPECT_EQ(lookUp("CGASNOWCHK=YES\0"s, "CGASNOWCHK", 2), "Y");
   EXPECT_EQ(lookUp("CGASNOWCHK=YES\0"s, "CGASNOWCHK", 1), "");
 }
 
-TEST(EnvironmentTest, NothingAfterTheEmptyStringIsLookedAt) {
+TEST(EnvironmentBlockTest, NothingAfterTheEmptyStringIsLookedAt) {
   EXPECT_EQ(lookUp("A=1\0\0CGASNOWCHK=Y\0"s, "CGASNOWCHK"), std::nullopt);
 }
 

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_BIOS_CALL_H_
-#define KESTREL_PLATFORM_DOS_BIOS_CALL_H_
+#ifndef KESTREL_PLATFORM_DOS_CALLS_SOFTWARE_INTERRUPT_H_
+#define KESTREL_PLATFORM_DOS_CALLS_SOFTWARE_INTERRUPT_H_
 
 // Software interrupts into DOS and the BIOS with the four general registers.
 
@@ -65,4 +65,4 @@ inline void callClockBios(Registers& registers) {
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_BIOS_CALL_H_
+#endif  // KESTREL_PLATFORM_DOS_CALLS_SOFTWARE_INTERRUPT_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_HEAP_H_
-#define KESTREL_PLATFORM_DOS_HEAP_H_
+#ifndef KESTREL_PLATFORM_DOS_COM_PROGRAM_HEAP_H_
+#define KESTREL_PLATFORM_DOS_COM_PROGRAM_HEAP_H_
 
 // A first-fit heap over one stretch of memory of at most 64 KB, as a .COM program has
 // between its data and its stack. Blocks lie end to end, each behind a 4-byte header;
@@ -28,4 +28,4 @@ void heapRelease(Heap& heap, void* block);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_HEAP_H_
+#endif  // KESTREL_PLATFORM_DOS_COM_PROGRAM_HEAP_H_

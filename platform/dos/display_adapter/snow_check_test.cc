@@ -1,4 +1,4 @@
-#include "platform/dos/snow_check.h"
+#include "platform/dos/display_adapter/snow_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_BIOS_DATA_H_
-#define KESTREL_PLATFORM_DOS_BIOS_DATA_H_
+#ifndef KESTREL_PLATFORM_DOS_MACHINE_BIOS_DATA_H_
+#define KESTREL_PLATFORM_DOS_MACHINE_BIOS_DATA_H_
 
 // Offsets in the BIOS data area (segment 0040h) that the DOS layer reads or writes.
 
@@ -17,4 +17,4 @@ constexpr uint16_t kLastDisplayRow = 0x84;  // rows - 1; 0 on adapters that keep
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_BIOS_DATA_H_
+#endif  // KESTREL_PLATFORM_DOS_MACHINE_BIOS_DATA_H_

@@ -1,6 +1,6 @@
-#include "platform/dos/interrupt_handlers.h"
+#include "platform/dos/interrupts/interrupt_handlers.h"
 
-#include "platform/dos/interrupt_vectors.h"
+#include "platform/dos/interrupts/interrupt_vectors.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_TONE_TIMER_H_
-#define KESTREL_PLATFORM_DOS_TONE_TIMER_H_
+#ifndef KESTREL_PLATFORM_DOS_INTERRUPTS_TONE_TIMER_H_
+#define KESTREL_PLATFORM_DOS_INTERRUPTS_TONE_TIMER_H_
 
 // The timer interrupt handler that plays queued tones (tone_timer.S), and its state.
 // The queue is a ring of kToneQueueLength tones at the near address `toneQueue`; the
@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "platform/dos/interrupt_vectors.h"
+#include "platform/dos/interrupts/interrupt_vectors.h"
 
 extern "C" {
 struct Tone {
@@ -35,4 +35,4 @@ constexpr uint8_t kToneQueueLength = 32;  // the handler's index mask is 31
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_TONE_TIMER_H_
+#endif  // KESTREL_PLATFORM_DOS_INTERRUPTS_TONE_TIMER_H_

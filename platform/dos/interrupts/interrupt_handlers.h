@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_INTERRUPT_HANDLERS_H_
-#define KESTREL_PLATFORM_DOS_INTERRUPT_HANDLERS_H_
+#ifndef KESTREL_PLATFORM_DOS_INTERRUPTS_INTERRUPT_HANDLERS_H_
+#define KESTREL_PLATFORM_DOS_INTERRUPTS_INTERRUPT_HANDLERS_H_
 
 // The critical-error, Ctrl-C and Ctrl-Break handlers (interrupt_handlers.S) and
 // the flags they set.
@@ -26,4 +26,4 @@ void restoreInterruptHandlers();
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_INTERRUPT_HANDLERS_H_
+#endif  // KESTREL_PLATFORM_DOS_INTERRUPTS_INTERRUPT_HANDLERS_H_

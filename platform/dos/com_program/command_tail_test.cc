@@ -1,4 +1,4 @@
-#include "platform/dos/command_tail.h"
+#include "platform/dos/com_program/command_tail.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_ENVIRONMENT_H_
-#define KESTREL_PLATFORM_DOS_ENVIRONMENT_H_
+#ifndef KESTREL_PLATFORM_DOS_COM_PROGRAM_ENVIRONMENT_BLOCK_H_
+#define KESTREL_PLATFORM_DOS_COM_PROGRAM_ENVIRONMENT_BLOCK_H_
 
 // Looking a variable up in a DOS environment block: "NAME=value" strings, each ended
 // by a zero byte, the block by an empty one.
@@ -49,4 +49,4 @@ bool findEnvironmentValue(ByteAt byteAt, const char* name, char* value, uint16_t
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_ENVIRONMENT_H_
+#endif  // KESTREL_PLATFORM_DOS_COM_PROGRAM_ENVIRONMENT_BLOCK_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_DOS_DISPLAY_GEOMETRY_H_
-#define KESTREL_PLATFORM_DOS_DISPLAY_GEOMETRY_H_
+#ifndef KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_DISPLAY_GEOMETRY_H_
+#define KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_DISPLAY_GEOMETRY_H_
 
 // Where the cells of a text mode lie in display memory.
 
@@ -31,4 +31,4 @@ uint16_t cellOffset(const DisplayGeometry& geometry, uint8_t row, uint8_t column
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_DOS_DISPLAY_GEOMETRY_H_
+#endif  // KESTREL_PLATFORM_DOS_DISPLAY_ADAPTER_DISPLAY_GEOMETRY_H_
