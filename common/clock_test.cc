@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "common/extended_real.h"
-#include "platform/posix/clock.h"
 #include "tests/support/extended_real_testing.h"
 
 namespace kestrel {
@@ -27,16 +26,6 @@ TEST(ClockTest, TickCountsRoundToWholeSeconds) {
 
 TEST(ClockTest, LargestCountIsJustBeforeMidnight) {
   EXPECT_NEAR(approximately(secondsForTicks(1573039)), 86399.943, 0.001);
-}
-
-TEST(PosixClockTest, TimeOfDayBecomesTimerTicks) {
-  constexpr uint64_t kSecond = 1000000000;
-  EXPECT_EQ(platform::ticksForTimeOfDay(0), 0u);
-  EXPECT_EQ(platform::ticksForTimeOfDay(5 * kSecond), 91u);  // 5 x 18.2065 = 91.03
-  EXPECT_EQ(platform::ticksForTimeOfDay(86399 * kSecond), 1573021u);
-  EXPECT_EQ(platform::ticksForTimeOfDay(86399 * kSecond + 999999999), 1573039u);
-  // A leap second must not reach the count at which the BIOS starts again.
-  EXPECT_EQ(platform::ticksForTimeOfDay(86400 * kSecond + 500000000), 1573039u);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ trap 'exit 143' TERM
 export TMPDIR=$scratch TMUX_TMPDIR=$scratch
 
 scripts/check-format.sh
+scripts/check-sources.sh
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
 
