@@ -26,8 +26,8 @@ FileError measureElapsedTime(BackupReport& report) {
   return FileError::kNone;
 }
 
-// Named before anything of the list is known, so that a night without a verdict is
-// still the batch file's own (monitoring).
+// The running batch file is named before anything of the list is known, so that the
+// metrics of a night that reaches no verdict are still filed under that batch file.
 void tellRunningBatchName() {
   Result<Text> running = runningBatchName();
   if (running.ok() && running.value.length() > 0) {
@@ -40,7 +40,8 @@ void tellNoVerdict(platform::NoVerdictReason reason, TextView text = TextView(),
   platform::reportNoVerdict(reason, text.data, text.length, codeOf(code));
 }
 
-// Only this run's list of the batch file that runs: any other is taken as missing.
+// The list is used only when this run wrote it and it names the running batch file;
+// any other is taken as missing, so that no old or foreign list gives a verdict.
 FileError openThisRunsList(BackupReport& report) {
   bool refused = false;
   FileError opened = openThisRunsWorkFile(report.files, kListFile, kErrorListName, refused);

@@ -41,7 +41,8 @@ BoxLine topLine() {
   return line;
 }
 
-// Each piece goes out on its own, so each meets the right edge by itself.
+// Each piece is written as a text of its own, so that one that does not fit the rest of
+// the row starts the next row whole instead of being split at the right edge.
 template <typename Value>
 FileError writePiece(Console& console, FieldTemplate& layout, const Value& value) {
   ASSIGN_OR_RETURN(Text piece, applyTemplate(layout, value));
@@ -86,8 +87,9 @@ FileError drawReportBox(Console& console, bool startMissing, const ElapsedTime& 
   endLine(console);
   RETURN_IF_FAILED(setColors(console, kBrightWhite, kRed));
   RETURN_IF_FAILED(moveTo(console, kBottomRow + 1, 1));
-  // Drawn from the row under its place, with no line ends between the rows: the wrap
-  // into the screen's bottom row lifts the box into place.
+  // The box is written from the row below its place, its rows back to back without
+  // line ends: each row wraps into the next, and the scrolling at the screen's bottom
+  // lifts the box, and the earlier screen above it, into place.
   writeText(console, topLine().view());
   writeText(console, boxLine(kVertical, kBlank, kVertical).view());
   writeText(console, boxLine(kVertical, kBlank, kVertical).view());

@@ -59,8 +59,8 @@ Result<Text> openRunningBatchFile(FileService& files, const TextScreen& screen) 
   Result<Text> shown = findBatchFileName(screen);
   FileError failure = shown.error;
   if (shown.ok()) {
-    // A name the screen still shows from before is not the batch file that the run's
-    // shells read.
+    // The screen may still show a name typed before this run: it is taken only when it
+    // names the batch file this run's shells read, else the one the host knows is used.
     ASSIGN_OR_RETURN(bool running, namesRunningBatchFile(shown.value.view()));
     failure = running ? openBatchFile(files, shown.value.view()) : FileError::kFileNotFound;
     if (failure == FileError::kNone) return shown;
@@ -110,7 +110,8 @@ FileError recordStart(FileService& files, HeldFailure& held, StartProgress& prog
   progress.step = StartStep::kStartStamp;
   RETURN_IF_FAILED(recordStartStamp(files, held, progress));
   progress.step = StartStep::kBatchFileName;
-  // The screen is looked at only once the stamp is on disk.
+  // The stamp is on disk before the screen is looked at, so that a run whose screen
+  // names no batch file still leaves its start time for the report.
   TextScreen screen = takeOverScreen(platform::ScreenUse::kReadOnly);
   ASSIGN_OR_RETURN(Text batchFileName, openRunningBatchFile(files, screen));
   progress.step = StartStep::kErrorList;
@@ -138,8 +139,8 @@ void runStartRecorder() {
   run.progress = StartProgress{StartStep::kStartStamp, TextView()};
   HeldFailure held{FileError::kNone};
   FileError failure = held.report(recordStart(run.files, held, run.progress));
-  // The handler ends the program quietly on every code it is given; the codes that
-  // never reach it are shown.
+  // bkstart's handler ends the program without a word whatever code it is given; only a
+  // fatal code, which never reaches a handler, is written on the screen.
   if (isFatal(failure)) {
     Console console = takeOverConsole(ProgramEnd{endRecorder, &run});
     writeFatalMessage(console, failure, static_cast<uint16_t>(run.progress.step));

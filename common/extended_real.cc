@@ -1,7 +1,16 @@
 #include "common/extended_real.h"
 
+// In this file:
+//   The format: its fields, its special values, and how a NaN passes through.
+//   Wide significands: 128-bit shifts, and the one rounding of every operation.
+//   Significand arithmetic: sums, products and quotients, in integers.
+//   The operations: the arithmetic and comparisons extended_real.h declares.
+//   Whole numbers: rounding to them and storing them.
+
 namespace kestrel {
 namespace {
+
+// ---- The format -----------------------------------------------------------------
 
 constexpr uint16_t kSignBit = 0x8000;
 constexpr uint16_t kExponentMask = 0x7FFF;
@@ -51,6 +60,8 @@ Real nanResult(Real a, Real b) {
   }
   return quieted(a.negative() ? b : a);
 }
+
+// ---- Wide significands ----------------------------------------------------------
 
 int leadingZeros(uint64_t value) {
   uint32_t upper = static_cast<uint32_t>(value >> 32);
@@ -117,11 +128,14 @@ Real roundAndPack(Unpacked parts) {
   return Real::fromBits(static_cast<uint16_t>(sign | parts.exponent), parts.high);
 }
 
+// ---- Significand arithmetic -----------------------------------------------------
+
 bool magnitudeBelow(const Unpacked& a, const Unpacked& b) {
   return a.exponent != b.exponent ? a.exponent < b.exponent : a.high < b.high;
 }
 
-// Denormals, of exponent 0, order below normals as they are.
+// Compared as stored, with no normalizing: a denormal's exponent of 0 puts it below
+// every normal, and among denormals the significands give the order.
 bool magnitudeBelow(const Real& a, const Real& b) {
   if (a.biasedExponent() != b.biasedExponent()) return a.biasedExponent() < b.biasedExponent();
   return a.significand() < b.significand();
@@ -190,6 +204,8 @@ void divideSignificands(bool top, uint64_t remainder, uint64_t divisor, uint64_t
 }
 
 }  // namespace
+
+// ---- The operations -------------------------------------------------------------
 
 Real Real::fromInt32(int32_t value) { return fromMagnitude(value < 0, magnitudeOf(value)); }
 
@@ -265,6 +281,8 @@ bool operator==(const Real& a, const Real& b) {
   if (isZero(a) && isZero(b)) return true;
   return a.signAndExponent() == b.signAndExponent() && a.significand() == b.significand();
 }
+
+// ---- Whole numbers --------------------------------------------------------------
 
 Real roundToIntegral(Real value) {
   if (isNaN(value)) return quieted(value);

@@ -3,6 +3,11 @@
 #include "common/number_text.h"
 #include "common/platform.h"
 
+// In this file:
+//   DOS failures as codes: the code a program's handler is given for each DOS error.
+//   Open files: the record of each, and the reads, opens and writes beneath them.
+//   The file service: opening, reading, writing and closing by file number.
+
 namespace kestrel {
 
 // ---- DOS failures as codes ------------------------------------------------------
@@ -68,6 +73,8 @@ FileError fileErrorFor(platform::DosStatus status) {
   if (status.number >= 32) return FileError::kPermissionDenied;  // sharing, lock violation
   return kCodeForDosError[status.number];
 }
+
+// ---- Open files -----------------------------------------------------------------
 
 enum class FileKind : uint8_t { kDisk, kDevice, kNullDevice };
 
@@ -264,6 +271,8 @@ Result<uint32_t> seek(TextFile& file, int32_t offset, platform::SeekFrom from) {
 }
 
 }  // namespace
+
+// ---- The file service -----------------------------------------------------------
 
 FileError makeDosName(TextView name, DosName& dosName) {
   if (name.length == 0 || name.length > platform::longestName()) return FileError::kBadFileName;

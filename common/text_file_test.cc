@@ -14,6 +14,12 @@
 #include "tests/support/scratch_directory.h"
 #include "tests/support/text_views.h"
 
+// In this file:
+//   Reading: lines, their ends and their lengths, and a size asked between them.
+//   Writing: exact bytes, whole lines, and a file emptied or made.
+//   Names, numbers and modes: what an open or a call refuses.
+//   DOS failures as codes: the code each DOS error and critical error gives.
+
 namespace kestrel {
 namespace {
 
@@ -56,6 +62,8 @@ class TextFileTest : public platform::ScratchDirectoryTest {
 
   FileService files_;
 };
+
+// ---- Reading --------------------------------------------------------------------
 
 TEST_F(TextFileTest, ReadLineSplitsAtCarriageReturnsAndStopsAtEndOfData) {
   const std::string blockLessOne(kBlockSize - 1, 'a');
@@ -123,6 +131,8 @@ TEST_F(TextFileTest, SizeComesFromTheFileSystemWithoutDisturbingTheReading) {
   EXPECT_EQ(str(readLine(files_, 1).value.view()), "third");
 }
 
+// ---- Writing --------------------------------------------------------------------
+
 TEST_F(TextFileTest, WritingPutsOutExactBytesWithLineEnds) {
   ASSERT_EQ(openForOutput(files_, 2, "ErrList.tmp"), FileError::kNone);
   EXPECT_EQ(writeLine(files_, 2, "nightly.BAT"), FileError::kNone);
@@ -164,6 +174,8 @@ TEST_F(TextFileTest, OutputEmptiesAnExistingFileAndCreatesAMissingOne) {
   EXPECT_TRUE(exists("NEW.TXT"));
   EXPECT_EQ(contents("NEW.TXT"), "");
 }
+
+// ---- Names, numbers and modes ---------------------------------------------------
 
 TEST_F(TextFileTest, ReadOnlyFileIsRefusedAndKept) {
   put("BATSTART", " 7 \r\n");

@@ -15,12 +15,21 @@
 #include "platform/posix/screen/screen_image.h"
 #include "tests/support/temporary_directory.h"
 
+// In this file:
+//   Running the tool: bkscreen in a process of its own, in a scratch folder.
+//   make and text: images made from rows of text, and shown as text again.
+//   Usage and failures: bad arguments, help and version, files that cannot be used.
+//   show and png: an image in a terminal's colours, and drawn in the VGA font.
+//   Fonts: the font BKSCREEN_FONT names, and one that cannot be used.
+
 extern char** environ;
 
 namespace kestrel {
 namespace {
 
 using platform::ScreenImage;
+
+// ---- Running the tool -----------------------------------------------------------
 
 struct ToolRun {
   int status;
@@ -76,6 +85,8 @@ std::string rowCharacters(const ScreenImage& image, uint8_t row) {
   return text;
 }
 
+// ---- make and text --------------------------------------------------------------
+
 TEST_F(BkscreenTest, MakesAStandardBlankScreenByDefault) {
   ASSERT_EQ(bkscreen({"make", path("s.img")}).status, 0);
   EXPECT_EQ(std::filesystem::file_size(path("s.img")), 4004u);
@@ -115,6 +126,8 @@ TEST_F(BkscreenTest, ShowsAnImageAsTrimmedUtf8Lines) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "╔══╗\n☺ x\n\ncursor 3,6\n");
 }
+
+// ---- Usage and failures ---------------------------------------------------------
 
 TEST_F(BkscreenTest, RefusesBadArgumentsWithUsage) {
   const std::string out = path("s.img");
@@ -259,6 +272,8 @@ TEST_F(BkscreenTest, DrawsAPngInTheVgaFontAndPalette) {
   EXPECT_EQ(png.pixel(16, 16 + 14), kLightGrey);
   EXPECT_EQ(png.pixel(23, 16 + 15), kLightGrey);
 }
+
+// ---- Fonts ----------------------------------------------------------------------
 
 // A PSF 2 font with a Unicode table: its glyph count, bytes a glyph, height and width,
 // then the glyphs and the table.

@@ -182,7 +182,8 @@ TEST_F(ProbeTest, WaitsRealTimeWhateverTheClockSays) {
   ASSERT_TRUE(platform::saveScreenImage(platform::blankScreenImage(25, 80), image));
   for (const char* fake :
        {"2026-12-22 10:00:00", "@2026-12-22 10:00:00 x10", "@2026-12-22 10:00:00 x0.01"}) {
-    // A sanitized build wants its runtime first; the preloaded clock comes before it.
+    // A sanitized build wants its runtime loaded first, but the preloaded clock comes
+    // before it here, so the sanitizer's check of the order is turned off.
     const ProbeRun run =
         runProbe({"beep"}, {"LD_PRELOAD=" + library, std::string("FAKETIME=") + fake,
                             "ASAN_OPTIONS=verify_asan_link_order=0", "KESTREL_SCREEN=" + image});

@@ -123,7 +123,8 @@ size_t decodeUtf8(std::string_view text, char32_t* character) {
 char32_t cp437ToUnicode(uint8_t code) { return kUnicodeForCode[code]; }
 
 std::optional<uint8_t> unicodeToCp437(char32_t character) {
-  // From 1: code 0 shares its blank with 0x20, and a blank is 0x20.
+  // The search starts at code 1: code 0 is drawn as the same blank as 0x20, and a blank
+  // must always come back as 0x20.
   for (int code = 1; code < 256; ++code) {
     if (kUnicodeForCode[code] == character) return static_cast<uint8_t>(code);
   }

@@ -19,8 +19,9 @@ namespace {
 constexpr int64_t kTimestampSlackNanoseconds = 2000000000;
 
 // The shells that run the batch file name it for certain, however it was started: typed
-// as `sh nightly.bat` behind any prompt, by a path, or from cron with no screen. Only a
-// screen image decides alone, as a PC screen does.
+// as `sh nightly.bat` behind any prompt, by a path, or from cron with no screen. Only
+// when the display is a screen image are the shells not asked: the name on it is taken
+// alone, as a PC's screen is.
 const BatchRun& batchRun() {
   static const BatchRun run = displayIsScreenImageFile() ? BatchRun{} : findBatchRun();
   return run;

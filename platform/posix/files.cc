@@ -19,9 +19,19 @@
 #include "platform/posix/dos_files/read_ahead.h"
 #include "platform/posix/dos_files/replacement.h"
 
+// In this file:
+//   Handles and their positions: what is known of each handle this layer opened.
+//   Files being written: the new file, and the old one's bytes it holds until cut.
+//   Opening for writing: the host calls the opens share, refusals, the replacement.
+//   Reading, cutting and seeking: device input, the cut, short writes, 32-bit positions.
+//   Opening for reading: opened first, looked at after.
+//   The DOS handle functions: what platform.h declares.
+
 namespace kestrel {
 namespace platform {
 namespace {
+
+// ---- Handles and their positions ------------------------------------------------
 
 // Opening never waits for a FIFO's other end and never takes a controlling terminal.
 constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
@@ -65,6 +75,8 @@ void keepPosition(uint16_t handle, bool forWriting) {
 void forgetPosition(uint16_t handle) {
   if (KeptPosition* kept = keptPositionOf(handle)) *kept = KeptPosition{};
 }
+
+// ---- Files being written --------------------------------------------------------
 
 // A file being written, and the name it goes to when its handle is closed. A file opened
 // for writing holds what the old one held until it is cut or written: `original` is the
@@ -128,6 +140,8 @@ std::optional<PendingFile> takePending(uint16_t handle) {
   files[handle] = PendingFile{};
   return pending;
 }
+
+// ---- Opening for writing --------------------------------------------------------
 
 ssize_t hostPread(int descriptor, void* buffer, size_t count, off_t at) {
   return retryInterrupted([&] { return pread(descriptor, buffer, count, at); });
@@ -243,6 +257,8 @@ DosStatus openReplacement(const char* name, bool toExist, uint16_t* handle) {
   return opened;
 }
 
+// ---- Reading, cutting and seeking -----------------------------------------------
+
 bool isNullDevice(const struct stat& info) {
   struct stat null;
   return S_ISCHR(info.st_mode) && stat("/dev/null", &null) == 0 && null.st_rdev == info.st_rdev;
@@ -309,7 +325,10 @@ int whenceOf(SeekFrom from) {
   return SEEK_SET;
 }
 
-// A socket cannot be opened; read from, it is a device that has nothing to give.
+// ---- Opening for reading --------------------------------------------------------
+
+// A socket cannot be opened as a file: for reading, it stands in as a device that has
+// nothing to give.
 int openSocketInstead(const std::string& path, int error) {
   struct stat info;
   if (error == ENXIO && stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
@@ -319,9 +338,9 @@ int openSocketInstead(const std::string& path, int error) {
   return -1;
 }
 
-// Opened first and looked at after: the open itself tells whether the file is there,
-// and what it is comes from the directory's listing when finding it read that, else
-// from the handle's status.
+// The file is opened before it is looked at, which saves a call: the open itself tells
+// whether the file is there, and what kind of file it is comes from the directory's
+// listing when the name was found through one, else from the open handle's status.
 DosStatus openForReading(const char* name, uint16_t* handle) {
   HostName host;
   DosStatus resolved = resolveDosName(name, &host, FileLookup::kLeftToOpen);
@@ -354,6 +373,8 @@ DosStatus openForReading(const char* name, uint16_t* handle) {
 }
 
 }  // namespace
+
+// ---- The DOS handle functions ---------------------------------------------------
 
 DosStatus handleForOpenedFile(int descriptor, uint16_t* handle) {
   struct stat info;

@@ -14,9 +14,19 @@
 #include "tests/support/own_devices.h"
 #include "tests/support/scratch_directory.h"
 
+// In this file:
+//   The calls under test: the three opens, and a scratch folder to make them in.
+//   Names: what DOS answers for each name, a created file's spelling, a read-only file.
+//   Devices: FIFOs, sockets and the null device, none of which makes a call wait.
+//   What is written: only a plain file, cut and positioned as DOS does it.
+//   Short writes: a full disk, a full pipe, a pipe whose reader left.
+//   Handles: a file is no device, a handle keeps its direction, a closed one is gone.
+
 namespace kestrel {
 namespace platform {
 namespace {
+
+// ---- The calls under test -------------------------------------------------------
 
 const DosStatus kOk = DosStatus::success();
 
@@ -84,6 +94,8 @@ class DosFilesTest : public ScratchDirectoryTest {
     return information;
   }
 };
+
+// ---- Names ----------------------------------------------------------------------
 
 struct FailureCase {
   const char* name;
@@ -189,6 +201,8 @@ TEST_F(DosFilesTest, ReadOnlyFileIsRefusedForWritingAndLeftWhole) {
   EXPECT_EQ(closeHandle(handle), kOk);
 }
 
+// ---- Devices --------------------------------------------------------------------
+
 TEST_F(DosFilesTest, FifoOpenedForInputIsADeviceThatNeverWaits) {
   ASSERT_EQ(mkfifo(hostPath("pipe").c_str(), 0666), 0);
   HangGuard guard;
@@ -253,6 +267,8 @@ TEST_F(DosFilesTest, NullDeviceHasNoInput) {
   EXPECT_EQ(readAll(input), "");
   EXPECT_EQ(closeHandle(input), kOk);
 }
+
+// ---- What is written ------------------------------------------------------------
 
 // Only a file of the folder's own is written: what stands under the name otherwise (a
 // link another user planted, a device, a FIFO, a directory) is refused as DOS refuses a
@@ -352,6 +368,8 @@ TEST_F(DosFilesTest, ReadsAndWritesGoWhereTheSeeksPutThem) {
   EXPECT_EQ(closeHandle(input), kOk);
 }
 
+// ---- Short writes ---------------------------------------------------------------
+
 // A handle this layer did not open, such as one the program inherited, keeps DOS's
 // rules for a short write.
 TEST_F(DosFilesTest, FullDiskStoresNothingWithoutFailing) {
@@ -397,6 +415,8 @@ TEST_F(DosFilesTest, PipeWhoseReaderLeftStoresNothingWithoutFailing) {
   signal(SIGPIPE, previous);
   EXPECT_EQ(closeHandle(handle), kOk);
 }
+
+// ---- Handles --------------------------------------------------------------------
 
 TEST_F(DosFilesTest, RegularFileIsNoDevice) {
   uint16_t handle = opened("NOTES.TXT", Access::kReadOnly);

@@ -34,7 +34,8 @@ void sleepRealTime(timespec duration) {
   }
 }
 
-// The plain rows of a cron mail have no tone to let finish.
+// Whether a tone was sounded at all: the plain rows of a cron mail have no tone, and
+// the program need not wait for one to finish.
 bool toneHeard = false;
 
 }  // namespace

@@ -12,9 +12,17 @@
 #include "platform/windows/dos_files/error_status.h"
 #include "platform/windows/dos_files/windows_names.h"
 
+// In this file:
+//   Open files by handle: the table of the handles this layer opened.
+//   Names and what stands at them: the name Windows takes, and a look at the handle.
+//   Files being written: the new file beside the old, and the old bytes it holds.
+//   The DOS handle functions: what platform.h declares.
+
 namespace kestrel {
 namespace platform {
 namespace {
+
+// ---- Open files by handle -------------------------------------------------------
 
 // Another program may read, write or remove a log while the report looks at it.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -73,6 +81,8 @@ DosStatus keep(HANDLE opened, bool forWriting, uint16_t* handle) {
 
 DosStatus lastError() { return statusForWindowsError(GetLastError()); }
 
+// ---- Names and what stands at them ----------------------------------------------
+
 // Checked on the handle, as what stands at the name may be swapped between a look and
 // the open.
 bool isPlainDiskHandle(HANDLE opened, bool forWriting) {
@@ -102,8 +112,11 @@ std::wstring folderOf(const std::wstring& path) {
   return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
-// A name of its own in the file's folder, which no reader of "*.prom" or of the work
-// files takes for one; CREATE_NEW leaves whatever already stands there alone.
+// ---- Files being written --------------------------------------------------------
+
+// The new file is made in the old one's folder under a name of its own, which neither a
+// reader of "*.prom" files nor the programs take for one of theirs; CREATE_NEW leaves
+// whatever already stands at that name alone.
 HANDLE createTemporary(const std::wstring& name, std::wstring* temporary) {
   for (unsigned attempt = 0; attempt < 8; ++attempt) {
     *temporary = folderOf(name) + L".kestrel." + std::to_wstring(GetCurrentProcessId()) + L"." +
@@ -185,6 +198,8 @@ bool atStart(HANDLE handle) {
 }
 
 }  // namespace
+
+// ---- The DOS handle functions ---------------------------------------------------
 
 HANDLE windowsHandleOf(uint16_t handle) {
   const OpenFile* file = openFileOf(handle);

@@ -9,7 +9,8 @@ namespace kestrel {
 namespace platform {
 
 // The report's outcome is kept by platform/hosted. A listed path is a Windows path
-// already: only the size says more, beyond 2 GiB.
+// already, so no host path is added; Windows is asked only for the size, which the file
+// service cannot give beyond 2 GiB.
 void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes, uint16_t handle) {
   LARGE_INTEGER size;
   const bool sized = GetFileSizeEx(windowsHandleOf(handle), &size) != 0;

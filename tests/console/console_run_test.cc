@@ -6,6 +6,14 @@
 // the console's bottom rows and first 80 columns, with the shell's next prompt under
 // the box.
 
+// In this file:
+//   Consoles and fonts: the configurations the guests boot with.
+//   The console read back: a cell as /dev/vcsaN and /dev/vcsuN keep it.
+//   What the console must show: the screen-image run laid over the console.
+//   The beep: the tone the guest's speaker played.
+//   The guests: made once, booted side by side, removed however the run ends.
+//   The test: every cell, the box's rows and the beep, for each configuration.
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -52,6 +60,8 @@ constexpr int kRowUnderBox = kBoxTop + kBoxRows;
 constexpr int kUnavailable = 77;  // make-guest.sh: the packages cannot be had
 constexpr const char* kPrompt = "C:\\>";
 
+// ---- Consoles and fonts ---------------------------------------------------------
+
 struct Configuration {
   const char* name;
   const char* vgaMode;
@@ -73,6 +83,8 @@ const Configuration kConfigurations[] = {
 };
 
 void PrintTo(const Configuration& configuration, std::ostream* out) { *out << configuration.name; }
+
+// ---- The console read back ------------------------------------------------------
 
 struct ConsoleCell {
   char32_t unicode;  // what the Unicode screen holds
@@ -145,6 +157,8 @@ std::string contentsOf(const std::string& path) {
 void put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// ---- What the console must show -------------------------------------------------
 
 // The stand-in a 25 x 80 PC screen is on the console: its bottom rows, first columns.
 ScreenImage standInOf(const ConsoleScreen& console) {
@@ -253,6 +267,8 @@ std::string describeRow(const ConsoleScreen& screen, int row, const PsfFont& fon
          "\n  colours:    " + colours.str() + "\n";
 }
 
+// ---- The beep -------------------------------------------------------------------
+
 // The tone that the speaker played: its pitch and length.
 struct Tone {
   double hertz = 0;
@@ -276,6 +292,8 @@ Tone toneOf(const GuestRun& run) {
   tone.hertz = crossings / 2.0 / tone.seconds;
   return tone;
 }
+
+// ---- The guests -----------------------------------------------------------------
 
 // Removes `directory` once this process has ended however it ended, killed included:
 // a child of its own session waits for a pipe that only this process holds open.
@@ -402,6 +420,8 @@ class LinuxConsoleTest : public ::testing::TestWithParam<Configuration> {
     return runs;
   }
 };
+
+// ---- The test -------------------------------------------------------------------
 
 TEST_P(LinuxConsoleTest, ShowsTheScreenImageRunInEveryCell) {
   const Configuration& configuration = GetParam();

@@ -10,6 +10,14 @@
 #include "tests/e2e/work_directory.h"
 #include "tests/support/screen_rows.h"
 
+// In this file:
+//   The box's rows: what the report draws, and the screen it draws over.
+//   The box and its time: where it stands, and the hours and minutes it shows.
+//   The verdict: the logs counted, the batch name and the pattern of the logs.
+//   Failures: what each leaves of the box.
+//   Screens and long names: the cursor's row, a taller screen, texts at the border.
+//   Breaks and no screen: Ctrl-C, and the report printed as rows.
+
 namespace kestrel {
 namespace e2e {
 namespace {
@@ -17,6 +25,8 @@ namespace {
 using platform::rowHasColours;
 using platform::rowText;
 using platform::ScreenImage;
+
+// ---- The box's rows -------------------------------------------------------------
 
 constexpr uint8_t kBoxColours = 0x4F;    // bright white on red
 constexpr uint8_t kPlainColours = 0x0F;  // bright white on black
@@ -91,6 +101,8 @@ class BkreportTest : public WorkDirectoryTest {
     EXPECT_EQ(image.cursorColumn + 1, column);
   }
 };
+
+// ---- The box and its time -------------------------------------------------------
 
 TEST_F(BkreportTest, DrawsTheBoxAtTheBottomOverTheEarlierScreen) {
   put("ERRLIST.TMP", "nightly.BAT\r\n");
@@ -181,6 +193,8 @@ TEST_F(BkreportTest, ADayLongRunAtMidnight) {
   EXPECT_EQ(rowText(screen(), 23), bottomRow("Total backup time: 24 Hours  0 Minutes"));
 }
 
+// ---- The verdict ----------------------------------------------------------------
+
 TEST_F(BkreportTest, VerdictCountsTheLogsThatHoldAMessage) {
   put("EMPTY.CLG", "");
   put("ONE.CLG", "x");
@@ -260,6 +274,8 @@ TEST_F(BkreportTest, BatchNameIsShownUpperCasedAndGivesThePattern) {
                                                   " where ? is the drive letter."));
   }
 }
+
+// ---- Failures -------------------------------------------------------------------
 
 TEST_F(BkreportTest, MissingStartStampShowsThatTheTimeIsNotAvailable) {
   put("ERRLIST.TMP", "nightly.BAT\r\n");
@@ -351,6 +367,8 @@ TEST_F(BkreportTest, AnUnopenableLogEndsBeforeTheVerdict) {
   }
 }
 
+// ---- Screens and long names -----------------------------------------------------
+
 TEST_F(BkreportTest, CursorOnTheBottomRowLiftsTheEarlierScreenFiveRows) {
   put("ERRLIST.TMP", "nightly.BAT\r\n");
   showScreen(numberedScreen(25, 25));
@@ -413,6 +431,8 @@ TEST_F(BkreportTest, LongPatternsRunOverTheRightBorder) {
   EXPECT_EQ(rowText(image, 22).back(), '.');
   expectCursor(image, 24, 1);
 }
+
+// ---- Breaks and no screen -------------------------------------------------------
 
 TEST_F(BkreportTest, CtrlCEndsTheReportAtItsNextText) {
   put("FULL.DLG", "x");

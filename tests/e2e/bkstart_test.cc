@@ -14,6 +14,15 @@
 #include "tests/e2e/work_directory.h"
 #include "tests/support/own_devices.h"
 
+// In this file:
+//   The prompt on the screen: the fixture that shows the shell's echo.
+//   The start stamp: the time of day, in the local time zone.
+//   The batch name: the text behind the prompt, as the list's first line.
+//   The logs listed: what each line of the batch file adds.
+//   Failures: an earlier list left alone, or no list left at all.
+//   Finding the files: any case, a mapped drive, devices, a folder of any depth.
+//   No screen: a blank prompt row.
+
 namespace kestrel {
 namespace e2e {
 namespace {
@@ -21,6 +30,8 @@ namespace {
 using namespace std::string_literals;
 
 constexpr char kTenOClockStamp[] = " 36000 \r\n";
+
+// ---- The prompt on the screen ---------------------------------------------------
 
 class BkstartTest : public WorkDirectoryTest {
  protected:
@@ -42,6 +53,8 @@ class BkstartTest : public WorkDirectoryTest {
     return run("bkstart", fakeTime, extra);
   }
 };
+
+// ---- The start stamp ------------------------------------------------------------
 
 TEST_F(BkstartTest, StampIsTheTimeOfDayInWholeSeconds) {
   showPrompt("C:\\>nightly");
@@ -69,6 +82,8 @@ TEST_F(BkstartTest, StampFollowsTheLocalTimeZone) {
   runBkstart("1797915605", {{"FAKETIME_FMT", "%s"}, {"TZ", "EST5"}});
   EXPECT_EQ(contents("BATSTART"), " 5 \r\n");
 }
+
+// ---- The batch name -------------------------------------------------------------
 
 TEST_F(BkstartTest, ListsTheLogsOfTheBatchFileNamedOnTheScreen) {
   showPrompt("C:\\>nightly");
@@ -119,6 +134,8 @@ TEST_F(BkstartTest, NulInTheLastCellIsKeptAndEndsTheNameForTheFileSystem) {
   runBkstart();
   EXPECT_EQ(contents("ERRLIST.TMP"), "NIGHT\0.BAT\r\nX\r\n"s);
 }
+
+// ---- The logs listed ------------------------------------------------------------
 
 TEST_F(BkstartTest, EachBatchLineAddsWhatThePathRuleFinds) {
   showPrompt("C:\\>night");
@@ -171,6 +188,8 @@ TEST_F(BkstartTest, BatchFilesWithoutLogsGiveTheNameAlone) {
     EXPECT_EQ(contents("ERRLIST.TMP"), "night.BAT\r\n");
   }
 }
+
+// ---- Failures -------------------------------------------------------------------
 
 // A list cut short would read as a whole one, declaring every later log clean: a run
 // that fails once the list is begun leaves none.
@@ -233,6 +252,8 @@ TEST_F(BkstartTest, AListThatCannotBeCreatedIsNotRewritten) {
   EXPECT_EQ(contents("BATSTART"), kTenOClockStamp);
   EXPECT_EQ(contents("ERRLIST.TMP"), "OLD.BAT\r\n");
 }
+
+// ---- Finding the files ----------------------------------------------------------
 
 TEST_F(BkstartTest, NamesAreFoundWhateverTheirCase) {
   showPrompt("C:\\>NIGHTLY");
@@ -336,6 +357,8 @@ TEST_F(BkstartTest, AFolderOfAnyPathLengthGetsItsWorkFiles) {
   EXPECT_EQ(contentsAt("ERRLIST.TMP"), "nightly.BAT\r\nDEEP.DLG\r\n");
   close(deep);
 }
+
+// ---- No screen ------------------------------------------------------------------
 
 TEST_F(BkstartTest, NoScreenToReadBackBehavesAsABlankPromptRow) {
   put(".BAT", "a /b=\"FROM.BLANK\"\r\n");

@@ -2,6 +2,15 @@
 // asks for, the metrics file KESTREL_METRICS_DIR asks for, read by Debian's node
 // exporter and checked by promtool, and the failing logs named under the plain rows.
 
+// In this file:
+//   The report as cron runs it: the fixture, a work directory and a metrics folder.
+//   The exit status: the verdict in it when asked for; bkstart's always 0.
+//   The plain rows: the logs that hold a message, named under the box.
+//   The metrics file: what each night writes, and a file that cannot be written.
+//   Other readers: promtool and chronic.
+//   Readers at the wrong moment: a pipe whose reader left; a file read while replaced.
+//   The node exporter: the series it serves.
+
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
@@ -29,6 +38,8 @@
 namespace kestrel {
 namespace e2e {
 namespace {
+
+// ---- The report as cron runs it -------------------------------------------------
 
 using support::programDirectory;
 using support::programPath;
@@ -108,6 +119,8 @@ class MonitoringTest : public WorkDirectoryTest {
   std::string metrics_;
 };
 
+// ---- The exit status ------------------------------------------------------------
+
 // The work directory as each outcome leaves it.
 struct Outcome {
   const char* name;
@@ -175,6 +188,8 @@ TEST_F(MonitoringTest, ASetEBatchFileWhoseBackupFailsStillReports) {
   EXPECT_EQ(samples.at("kestrel_error_logs_listed" + labelsOf("NIGHTLY.BAT")), 2);
 }
 
+// ---- The plain rows -------------------------------------------------------------
+
 TEST_F(MonitoringTest, ThePlainRowsAreFollowedByTheLogsThatHoldAMessage) {
   put("D2.DLG", "x");
   put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\nFULL.DLG\r\nd2.dlg\r\nFULL.DLG\r\n");
@@ -189,6 +204,8 @@ TEST_F(MonitoringTest, ThePlainRowsAreFollowedByTheLogsThatHoldAMessage) {
   // On a screen the box is all there is.
   run("bkreport", kTwelveMinutesPastTen);
 }
+
+// ---- The metrics file -----------------------------------------------------------
 
 TEST_F(MonitoringTest, TheMetricsFileOfARun) {
   put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\nFULL.DLG\r\nGONE.ELG\r\n");
@@ -330,6 +347,8 @@ TEST_F(MonitoringTest, MetricsThatCannotBeWrittenAreToldOfAndChangeNothingOfTheR
   EXPECT_EQ(contents("not_a_directory"), "");
 }
 
+// ---- Other readers --------------------------------------------------------------
+
 // Batch files and folders whose names a rule of readable names alone would have made
 // alike: each gets a file of its own, all written, each accepted by promtool.
 TEST_F(MonitoringTest, EveryBatchAndFolderHasAFileOfItsOwnThatPromtoolAccepts) {
@@ -405,6 +424,8 @@ TEST_F(MonitoringTest, ChronicPrintsTheReportWhenALogHoldsAMessage) {
     }
   }
 }
+
+// ---- Readers at the wrong moment ------------------------------------------------
 
 // The wait status of bkreport run as cron runs it, but with its standard output a pipe
 // whose reader has gone, as after `| head`; what it wrote to standard error in `errors`.
@@ -519,6 +540,8 @@ TEST_F(MonitoringTest, AReaderNeverSeesAHalfWrittenFile) {
   EXPECT_EQ(metricsEntries(), std::set<std::string>{metricsFileOf("NIGHTLY.BAT")})
       << "nothing left over";
 }
+
+// ---- The node exporter ----------------------------------------------------------
 
 TEST_F(MonitoringTest, NodeExporterServesTheSeries) {
   NodeExporter exporter;

@@ -3,6 +3,14 @@
 // is started, and whatever keeps bkstart from listing it, the report gives the true
 // verdict or none at all, never an all-clear drawn from another run's files.
 
+// In this file:
+//   Tonight's folder: last night's work files, and the batch file that runs tonight.
+//   What a night must give: the true verdict, or none with its reason.
+//   Every way of starting: shells, pipes, paths, runners, a read-only folder.
+//   Wrappers: programs that only start bkstart.
+//   Two batch files at once: one folder, overlapping runs.
+//   A faked clock: no file moved into or out of the run.
+
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -27,6 +35,8 @@ using support::programDirectory;
 using support::runCommand;
 using support::RunOutcome;
 using support::Variables;
+
+// ---- Tonight's folder -----------------------------------------------------------
 
 constexpr char kLastNightsList[] = "NIGHTLY.BAT\r\nNIGHT.LOG\r\n";
 constexpr char kLastNightsStamp[] = " 3600 \r\n";
@@ -97,6 +107,8 @@ class RunVerdictTest : public WorkDirectoryTest {
   }
 };
 
+// ---- What a night must give -----------------------------------------------------
+
 // What a night must give: the warning of the log that holds a message, or no verdict
 // with the reason under the rows. Never status 0.
 struct Verdict {
@@ -120,6 +132,8 @@ void expectVerdict(const RunOutcome& outcome, const Verdict& expected, const std
     EXPECT_NE(outcome.output.find("No verdict: " + expected.reason), std::string::npos);
   }
 }
+
+// ---- Every way of starting ------------------------------------------------------
 
 struct Night {
   std::string what;
@@ -248,6 +262,8 @@ TEST_F(RunVerdictTest, EveryWayOfStartingGivesTheTrueVerdictOrNone) {
   EXPECT_GE(tried, 9);
 }
 
+// ---- Wrappers -------------------------------------------------------------------
+
 // Programs that only start the next one stand between the shell and bkstart.
 TEST_F(RunVerdictTest, AWrapperAroundBkstartHidesNoShell) {
   std::vector<std::string> wrappers = {"timeout 60", "flock LOCK", "nice",
@@ -263,6 +279,8 @@ TEST_F(RunVerdictTest, AWrapperAroundBkstartHidesNoShell) {
     EXPECT_NE(outcome.output.find("for: WEEKLY.BAT"), std::string::npos) << wrapper;
   }
 }
+
+// ---- Two batch files at once ----------------------------------------------------
 
 // Two batch files in one folder, the second started while the first runs: the first's
 // report finds the second's list, and takes it for no list of its own.
@@ -291,6 +309,8 @@ TEST_F(RunVerdictTest, TwoBatchFilesOverlappingInOneFolder) {
   ASSERT_EQ(waitpid(nightly, &status, 0), nightly);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
+
+// ---- A faked clock --------------------------------------------------------------
 
 // The programs' clock is faked far from the kernel's, both ways: tonight's files still
 // count as tonight's, and last night's never as tonight's.

@@ -2,6 +2,13 @@
 // inside tmux, bkstart reads the echo back from the pane and bkreport draws into it,
 // on panes of every size.
 
+// In this file:
+//   Reading a capture: a pane's rows, glyphs and colours as tmux prints them.
+//   The shell in tmux: the fixture that types a batch file at a prompt.
+//   A run at the prompt: the night's report, and the morning's.
+//   Panes of every size: where the box stands, and what is under it.
+//   Everyday prompts: bash's own prompts, and every way of starting the batch file.
+
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/time.h>
@@ -22,6 +29,8 @@
 namespace kestrel {
 namespace e2e {
 namespace {
+
+// ---- Reading a capture ----------------------------------------------------------
 
 struct Cell {
   std::string glyph = " ";
@@ -98,6 +107,8 @@ std::string runCommand(const std::string& command) {
   pclose(pipe);
   return output;
 }
+
+// ---- The shell in tmux ----------------------------------------------------------
 
 class TerminalRunTest : public ::testing::Test {
  protected:
@@ -204,6 +215,8 @@ class TerminalRunTest : public ::testing::Test {
   std::string server_;
 };
 
+// ---- A run at the prompt --------------------------------------------------------
+
 TEST_F(TerminalRunTest, ABatchFileTypedAtThePromptGetsItsReport) {
   putNightlyBatch();
   startShell();
@@ -258,6 +271,8 @@ TEST_F(TerminalRunTest, BkreportTypedAtThePromptShowsLastNightsReport) {
   EXPECT_NE(plain.find("*WARNING*  1 error log file contains a message."), std::string::npos)
       << plain;
 }
+
+// ---- Panes of every size --------------------------------------------------------
 
 struct PaneSize {
   int rows;
@@ -350,6 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PaneSizeTest,
                                            PaneSize{30, 100, false}, PaneSize{30, 100, true},
                                            PaneSize{50, 132, false}, PaneSize{50, 132, true}),
                          nameOf);
+
+// ---- Everyday prompts -----------------------------------------------------------
 
 // However a person starts the batch file from an everyday bash prompt, the report is
 // about that batch file and not the one an earlier run left in the folder, and the next

@@ -3,6 +3,14 @@
 // nowhere. What each points to is left as it was; a work file is made anew by the one
 // who runs the programs, and the report believes no list of anyone else's.
 
+// In this file:
+//   Another user's hands: links planted as another user, and a device that tells.
+//   Planted links: never followed, to a file or to a device.
+//   Running as others: a program run as any user, no account needed.
+//   Hard links: replaced, never written through.
+//   Another user's list: in a sticky folder, neither written nor believed.
+//   The metrics file: one the runner cannot write is told of.
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -28,6 +36,8 @@
 namespace kestrel {
 namespace faults {
 namespace {
+
+// ---- Another user's hands -------------------------------------------------------
 
 constexpr uid_t kNobody = 65534;
 
@@ -86,6 +96,8 @@ class WatchedDevice {
   std::string path_;
 };
 
+// ---- Planted links --------------------------------------------------------------
+
 TEST(HostileFolderTest, LinksPlantedUnderTheWorkFilesAreNeverFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "running as root under another user's links needs root";
   WatchedDevice device;
@@ -126,6 +138,8 @@ TEST(HostileFolderTest, LinksPlantedUnderTheWorkFilesAreNeverFollowed) {
     }
   }
 }
+
+// ---- Running as others ----------------------------------------------------------
 
 constexpr uid_t kVictim = 65533;
 
@@ -168,6 +182,8 @@ support::Variables batchVariables() {
           {"KESTREL_EXIT_STATUS", "1"}};
 }
 
+// ---- Hard links -----------------------------------------------------------------
+
 // With fs.protected_hardlinks off (the kernel's default, common in containers), anyone
 // may link a file of root's into a shared folder. Root makes the links here, as the
 // kernel lets it whatever the setting.
@@ -208,6 +224,8 @@ TEST(HostileFolderTest, HardLinksUnderTheWorkFilesAreReplacedNeverWrittenThrough
     EXPECT_EQ(box.contents("ERRLIST.TMP"), listOf(demonstrationRun().list));
   }
 }
+
+// ---- Another user's list --------------------------------------------------------
 
 // Another user makes ERRLIST.TMP first, writable by all, in a sticky folder, and rewrites
 // it during the backup to list nothing. Root replaces it, as root may; a user may not,
@@ -264,6 +282,8 @@ TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBeliev
     }
   }
 }
+
+// ---- The metrics file -----------------------------------------------------------
 
 // The runner may not write into the textfile folder (Debian's is root's, 0755), or
 // another user's file stands at the name in a folder with the sticky bit: the report is

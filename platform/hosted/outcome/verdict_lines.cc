@@ -41,7 +41,8 @@ std::string logLine(const FailingLog& log, const std::string& what) {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// "D:" in front of a path whose drive no variable maps: the likeliest reason by far.
+// The cause told for a path that starts with a drive no variable maps, such as "D:":
+// when such a log cannot be opened, the unmapped drive is by far the likeliest reason.
 std::string unmappedDriveOf(const std::string& path, const Variables& variables) {
   if (path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') return "";
   const char letter = static_cast<char>(path[0] & ~0x20);

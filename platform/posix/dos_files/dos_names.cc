@@ -17,9 +17,18 @@
 #include "platform/posix/dos_files/directory_watch.h"
 #include "platform/posix/dos_files/errno_status.h"
 
+// In this file:
+//   Directory listings: a directory's names by fold, and what shows they may be old.
+//   Keeping listings current: what the kernel tells of a watched directory.
+//   Looking a name up: the host's spelling of each part of a DOS name.
+//   Drives and the current directory: where a name starts.
+//   DOS names on the host: what dos_names.h declares.
+
 namespace kestrel {
 namespace platform {
 namespace {
+
+// ---- Directory listings ---------------------------------------------------------
 
 // A directory changed this recently may change again without its time moving: file
 // systems keep coarse times, some only to two seconds.
@@ -91,8 +100,9 @@ struct DirectoryListing {
   // and upper case sorts first, so the byte-order first of a folded name is also the
   // exact match whenever there is one.
   std::vector<ListedEntry> byFold;
-  // Names are mostly looked for in order (a list of logs): the one after the last found
-  // is tried first, and its neighbour in memory.
+  // Names are mostly looked for in the order they are listed (a list of logs), so the
+  // entry after the last one found is tried first: it is likely the one wanted, and it
+  // lies next to the last in memory.
   size_t lastFound = 0;
 };
 
@@ -159,6 +169,8 @@ std::unordered_map<std::string, DirectoryListing>& listings() {
   return byDirectory;
 }
 
+// ---- Keeping listings current ---------------------------------------------------
+
 void removeEntry(DirectoryListing* listing, const std::string& name) {
   std::vector<ListedEntry>& entries = listing->byFold;
   const std::string fold = foldedName(name);
@@ -207,6 +219,8 @@ void takeWatchedChanges() {
   }
 }
 
+// ---- Looking a name up ----------------------------------------------------------
+
 const ListedEntry* entryFor(DirectoryListing& listing, const std::string& fold) {
   if (listing.readError != 0) return nullptr;
   const std::vector<ListedEntry>& entries = listing.byFold;
@@ -246,7 +260,8 @@ const DirectoryListing& listingFor(const std::string& directory, const std::stri
   return listing;
 }
 
-// `found` takes the entry's status when it is no symbolic link, and so its own.
+// `found` is given the entry's status only when the entry is no symbolic link, so that
+// it always holds the entry's own status and never that of what a link points to.
 bool entryExists(const std::string& directory, std::string_view component,
                  std::optional<struct stat>* found) {
   std::string path = directory;
@@ -318,6 +333,8 @@ DosStatus fileSpelling(std::string_view component, FileLookup lookup, HostName* 
                       &host->listedType);
 }
 
+// ---- Drives and the current directory -------------------------------------------
+
 // Names below the current directory reach the host relative to it: the process's own
 // current directory, whatever it is called now and however long its path.
 constexpr char kCurrentDirectory[] = ".";
@@ -363,6 +380,8 @@ std::vector<std::string_view> componentsOf(std::string_view rest) {
 }
 
 }  // namespace
+
+// ---- DOS names on the host ------------------------------------------------------
 
 std::string HostName::path() const {
   std::string whole = directory;

@@ -69,7 +69,8 @@ TEST_F(ReplaceFileTest, TheNewContentsReplaceTheOldWithMode0644WhateverTheUmask)
   EXPECT_EQ(modeOf(directory_ + "/kestrel_nightly.prom") & 07777, 0644u);
   EXPECT_EQ(entries(), std::set<std::string>{"kestrel_nightly.prom"});
 
-  // The first one too.
+  // A file made where none stood before, as on a batch file's first night, is written
+  // the same way.
   ASSERT_EQ(replaceFile(directory_, "kestrel_weekly.prom", "", 0644), 0);
   EXPECT_EQ(entries(), (std::set<std::string>{"kestrel_nightly.prom", "kestrel_weekly.prom"}));
 }

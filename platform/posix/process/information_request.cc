@@ -23,8 +23,9 @@ std::string versionOf(std::string_view programName) {
   return std::string(programName) + " (KESTREL) " KESTREL_VERSION "\n";
 }
 
-// glibc hands main's arguments to the functions of .init_array as well; main() itself
-// is shared with DOS, which has none. Kept as /proc/self/cmdline spells them.
+// main() is shared with DOS, where it is given no arguments, so it takes none; the
+// command line is taken here instead, as glibc hands main's arguments to the functions
+// of .init_array as well. They are kept as /proc/self/cmdline spells them.
 std::string* keptCommandLine = nullptr;
 
 void keepCommandLine(int count, char** arguments, char**) {

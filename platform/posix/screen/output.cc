@@ -62,7 +62,8 @@ std::unique_ptr<DisplayOutput> transcriptOutput(int fd) {
 
 namespace {
 
-// A long text placed no cursor in between still reaches the terminal in pieces.
+// What is pending goes out once it grows this large, so that a long text with no cursor
+// placed inside it still reaches the terminal piece by piece.
 constexpr size_t kLargestBatch = 16 * 1024;
 
 class TerminalOutput : public DisplayOutput {

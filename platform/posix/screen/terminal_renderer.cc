@@ -46,7 +46,8 @@ void TerminalRenderer::drawCell(uint8_t row, uint8_t column, ScreenCell cell, st
 
 void TerminalRenderer::scrollUp(uint8_t fillAttribute, std::string* out) {
   beginDrawing(out);
-  // Blank in the terminal's own colours what scrolls in right of the stand-in.
+  // What scrolls in to the right of the stand-in is blank in the terminal's own
+  // colours, not in the PC's fill attribute.
   *out += kResetRendition;
   pen_.reset();
   moveTo(Position{window_.terminalRows, 1}, out);

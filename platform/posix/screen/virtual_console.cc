@@ -18,8 +18,8 @@ constexpr unsigned kConsoleMajor = 4;
 constexpr unsigned kLastConsoleMinor = 63;  // minors above are serial ports
 constexpr int kUnicodeMapAttempts = 3;      // a font loaded in between changes the count
 
-// A descriptor the process already has on the console serves when opening it by name
-// is not allowed (tty0 is only the tty group's to write).
+// A descriptor the process already has on the console is used first, because opening
+// the console by name may not be allowed (tty0 is only the tty group's to write).
 int openConsoleTerminal(TerminalDevice terminal, const std::string& path) {
   for (int fd = 0; fd <= 2; ++fd) {
     struct stat status;
