@@ -41,7 +41,8 @@ Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held, bo
   RETURN_IF_FAILED(openThisRunsWorkFile(files, kStampFile, kStartStampName, refused));
   ASSIGN_OR_RETURN(Text stampText, readItem(files, kStampFile));
   RETURN_IF_FAILED(closeFile(files, kStampFile));
-  // The clock is read only once the stamp is in.
+  // The clock is read after the stamp, in the order of the DOS program's calls, so that
+  // a missing stamp ends the step before the clock is asked.
   int32_t nowSeconds = roundToInteger(secondsSinceMidnight(), held);
   return elapsedTimeSince(toNumber(stampText.view()), nowSeconds, held);
 }
