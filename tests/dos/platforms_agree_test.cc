@@ -1,6 +1,9 @@
 // Each scenario runs twice: in DOSBox, from a real batch file typed at the C:\> prompt,
 // and on Linux from the screen DOS showed just before BKSTART, with the clock set to the
 // same ticks. Both must leave the same screen and the same work files, byte for byte.
+//
+// Its sections: a scenario (the batch file's steps, said once for both systems); the
+// two runs (in DOSBox, then on Linux from DOS's screen); the comparison; the scenarios.
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -32,6 +35,8 @@ using platform::ScreenImage;
 
 constexpr char kDosTools[][13] = {"BKSTART.COM", "BKREPORT.COM", "LOADSCR.COM",
                                   "DUMPSCR.COM", "SETTICKS.COM", "KEYS.COM"};
+
+// ---- A scenario -----------------------------------------------------------------
 
 // What the batch file does between BKSTART and BKREPORT, said for both systems.
 struct Step {
@@ -91,6 +96,8 @@ ScreenImage startScreen(const Scenario& scenario) {
 struct RunResult {
   std::optional<std::string> before, after, stamp, list;
 };
+
+// ---- The two runs ---------------------------------------------------------------
 
 class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
  protected:
@@ -178,6 +185,8 @@ class PlatformsAgreeTest : public ::testing::TestWithParam<Scenario> {
   std::string dosC_, dosD_, linuxC_, linuxD_;
 };
 
+// ---- The comparison -------------------------------------------------------------
+
 size_t firstDifference(const std::string& a, const std::string& b) {
   if (a == b) return std::string::npos;
   size_t at = 0;
@@ -215,6 +224,8 @@ TEST_P(PlatformsAgreeTest, SameScreenAndSameFiles) {
     EXPECT_EQ(rowText(*dosScreen, row).substr(0, text.size()), text) << "row " << row;
   }
 }
+
+// ---- The scenarios --------------------------------------------------------------
 
 const std::string kTitle = "\xC9\xCD\xCD\xCDKESTREL Report for: NIGHTLY.BAT\xCD";
 const std::string kAllEmpty = "\xBA   All error log files are empty.";
