@@ -6,7 +6,7 @@ int main() {
       "The last command of a backup batch file: draws the report box with the time since\n"
       "bkstart ran, and tells whether any error log listed in ERRLIST.TMP holds a message.\n"
       "KESTREL_EXIT_STATUS=1 makes the exit status the verdict: 0 all empty, 1 a log holds\n"
-      "a message, 2 no verdict. KESTREL_METRICS_DIR=DIR writes DIR/kestrel_<batch>.prom\n"
-      "for node exporter's textfile collector.\n");
+      "a message, 2 no verdict. KESTREL_METRICS_DIR=DIR writes the metrics file\n"
+      "DIR/kestrel_<batch>_<hash>.prom for node exporter's textfile collector.\n");
   kestrel::runBackupReport();
 }

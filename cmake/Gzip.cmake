@@ -1,7 +1,8 @@
 # kestrel_gzip(TARGET FILE...): FILE.gz in the build's gz/ folder for each FILE, made
-# with gzip -9n as Debian wants manual pages and changelogs: best compression, and no
-# name or time inside, so the same text always gives the same bytes. TARGET builds them
-# with everything else, and names their list in the caller's scope.
+# with gzip -9n as Debian wants changelogs (and manual pages, which ManualPages.cmake
+# compresses the same way when they are installed): best compression, and no name or
+# time inside, so the same text always gives the same bytes. TARGET builds them with
+# everything else, and names their list in the caller's scope.
 find_program(KESTREL_GZIP gzip)
 if(NOT KESTREL_GZIP)
   message(FATAL_ERROR "gzip not found: the manual pages are installed compressed")

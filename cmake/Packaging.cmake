@@ -1,11 +1,15 @@
 # The Debian package: `cmake --build build --target package` makes
 # build/kestrel_<version>_<arch>.deb with the three programs, their manual pages, and
-# under /usr/share/doc/kestrel the README, the copyright, the changelog, the example
-# systemd files and alerting rules. A native package: the packaging is the project's own,
-# so its version is the project's and its changelog is changelog.gz.
+# under /usr/share/doc/kestrel the README and the documents of doc/ it links to, the
+# copyright, the changelog, the example systemd files and alerting rules. A native
+# package: the packaging is the project's own, so its version is the project's and its
+# changelog is changelog.gz.
 
 kestrel_gzip(changelog ${PROJECT_SOURCE_DIR}/doc/changelog)
-install(FILES README.md doc/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB markdown CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md)
+kestrel_documents(documents README.md ${markdown})
+install(FILES ${documents} doc/demo-screen.png doc/copyright ${changelog}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES doc/examples/kestrel-backup.service doc/examples/kestrel-backup.timer
   doc/examples/kestrel-alerts.yml doc/examples/kestrel-required-reports.yml
   doc/examples/kestrel-alerts.test.yml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -54,3 +58,8 @@ add_test(NAME package_is_lintian_clean
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/package-lint.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(package_installs package_is_lintian_clean PROPERTIES LABELS package
   FIXTURES_REQUIRED package SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# A hand install with another prefix: its manual pages name its own documentation folder.
+add_test(NAME install_names_its_prefix
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/install-prefix-test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_names_its_prefix PROPERTIES LABELS package TIMEOUT 120)

@@ -61,6 +61,7 @@ for program in bkstart bkreport; do
 done
 for file in usr/bin/bkscreen usr/share/man/man1/bkstart.1.gz usr/share/man/man1/bkreport.1.gz \
     usr/share/man/man1/bkscreen.1.gz usr/share/doc/kestrel/README.md \
+    usr/share/doc/kestrel/demo-screen.png \
     usr/share/doc/kestrel/copyright usr/share/doc/kestrel/changelog.gz \
     usr/share/doc/kestrel/examples/kestrel-backup.service \
     usr/share/doc/kestrel/examples/kestrel-backup.timer \
@@ -69,6 +70,8 @@ for file in usr/bin/bkscreen usr/share/man/man1/bkstart.1.gz usr/share/man/man1/
     usr/share/doc/kestrel/examples/kestrel-alerts.test.yml; do
   [ -e "$root/$file" ] || fail "the package installed no /$file"
 done
+# The documents beside the README, and manual pages that name /usr/share/doc/kestrel.
+check_installed_documents "$root" /usr
 # The alerting rules' unit tests, run where they were installed.
 if [ -x /usr/bin/promtool ]; then
   "$(dirname "$0")/../tests/monitoring/alert_rules.sh" "$root/usr/share/doc/kestrel/examples" \

@@ -1,0 +1,30 @@
+# Run by the install (ManualPages.cmake), with CMAKE_INSTALL_PREFIX the install's own:
+# fills in each page of KESTREL_MANUAL_PAGES, compresses it and installs it in section 1
+# of the manual below KESTREL_MANDIR. The folders named relative to the prefix, as
+# GNUInstallDirs names them unless told an absolute path.
+foreach(folder DOCDIR MANDIR)
+  if(IS_ABSOLUTE "${KESTREL_${folder}}")
+    set(full_${folder} "${KESTREL_${folder}}")
+  else()
+    set(full_${folder} "${CMAKE_INSTALL_PREFIX}/${KESTREL_${folder}}")
+  endif()
+endforeach()
+set(CMAKE_INSTALL_FULL_DOCDIR "${full_DOCDIR}")
+
+string(RANDOM LENGTH 16 name)
+set(staging "${KESTREL_MANUAL_STAGING}/${name}")
+file(MAKE_DIRECTORY "${staging}")
+set(compressed)
+foreach(page IN LISTS KESTREL_MANUAL_PAGES)
+  get_filename_component(name "${page}" NAME)
+  string(REGEX REPLACE "\\.in$" "" name "${name}")
+  configure_file("${page}" "${staging}/${name}" @ONLY)
+  execute_process(COMMAND "${KESTREL_GZIP}" -9nf "${staging}/${name}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    file(REMOVE_RECURSE "${staging}")
+    message(FATAL_ERROR "gzip could not compress the manual page ${name}")
+  endif()
+  list(APPEND compressed "${staging}/${name}.gz")
+endforeach()
+file(INSTALL DESTINATION "${full_MANDIR}/man1" TYPE FILE FILES ${compressed})
+file(REMOVE_RECURSE "${staging}")
