@@ -8,8 +8,7 @@
 namespace kestrel {
 namespace {
 
-constexpr int16_t kLastPromptColumn = 78;        // the shell's last two columns never count
-constexpr uint16_t kLongestBatchFileName = 255;  // a file name alone, without its directory
+constexpr int16_t kLastPromptColumn = 78;  // the shell's last two columns never count
 
 // A disk file: a device (a FIFO, a terminal, the shell's own input) is never read as
 // the batch file, for what it gives is not the batch file's lines and may never end.

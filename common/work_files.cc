@@ -58,9 +58,6 @@ FileError consumeSeparator(FileService& files, int16_t number) {
 
 bool isDirectorySeparator(uint8_t byte) { return byte == '/' || byte == '\\'; }
 
-// A file name, not a path: no system that runs a batch file takes a longer one.
-constexpr uint16_t kLongestFileName = 255;
-
 Result<bool> sameIgnoringCase(TextView a, TextView b) {
   ASSIGN_OR_RETURN(Text upperA, Text::copyOf(a));
   ASSIGN_OR_RETURN(Text upperB, Text::copyOf(b));
@@ -82,8 +79,8 @@ Result<Text> listedNameOf(TextView path) {
 }
 
 Result<Text> runningBatchName() {
-  char running[kLongestFileName];
-  const uint16_t length = platform::runningBatchFileName(0, running, kLongestFileName);
+  char running[kLongestBatchFileName];
+  const uint16_t length = platform::runningBatchFileName(0, running, kLongestBatchFileName);
   if (length == 0) return Text();
   ASSIGN_OR_RETURN(Text name, listedNameOf(TextView(running, length)));
   upperCase(name);
@@ -91,10 +88,10 @@ Result<Text> runningBatchName() {
 }
 
 Result<bool> namesRunningBatchFile(TextView listedName) {
-  char running[kLongestFileName];
+  char running[kLongestBatchFileName];
   uint8_t index = 0;
   for (; index < 255; ++index) {
-    uint16_t length = platform::runningBatchFileName(index, running, kLongestFileName);
+    uint16_t length = platform::runningBatchFileName(index, running, kLongestBatchFileName);
     if (length == 0) break;
     ASSIGN_OR_RETURN(Text listed, listedNameOf(TextView(running, length)));
     ASSIGN_OR_RETURN(bool same, sameIgnoringCase(listed.view(), listedName));

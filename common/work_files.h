@@ -31,6 +31,10 @@ constexpr int16_t kStampFile = 1;
 // during it: a stamp or a list of another night, or a list of another batch file, is
 // taken as missing.
 
+// The longest name of a running batch file that the host is asked for: a file name, not
+// a path, and no system that runs a batch file takes a longer one.
+constexpr uint16_t kLongestBatchFileName = 255;
+
 // The name the list starts with for a batch file that the host named: the file name
 // without its directory, with ".BAT" behind it when it holds no ".", as a typed name
 // gets it.

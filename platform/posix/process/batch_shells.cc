@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace kestrel {
 namespace platform {
@@ -113,14 +114,17 @@ BatchRun findBatchRun() {
   if (shells.empty()) return run;
   run.known = true;
   run.startNanoseconds = shells.back().facts.startNanoseconds;
+  // A shell's parent is often the next shell up: what it holds is read once for both.
+  std::vector<HeldFile> held = heldFilesOf(shells.front().process);
   for (size_t i = 0; i < shells.size(); ++i) {
     const RunShell& shell = shells[i];
+    std::vector<HeldFile> parentHeld = heldFilesOf(shell.facts.parent);
     std::optional<FileIdentity> identity;
     if (shell.command.kind == CommandKind::kScriptShell) {
       identity = identityOfOperand(shell.process, shell.command.operand);
     }
-    const std::vector<HeldScript> scripts = scriptsOfShell(
-        shell.command, heldFilesOf(shell.process), heldFilesOf(shell.facts.parent), identity);
+    const std::vector<HeldScript> scripts =
+        scriptsOfShell(shell.command, held, parentHeld, identity);
     // A nearest shell that reads no file (a pipe) runs a batch file nobody can read: a
     // script above it is a runner's, not that batch file. A subshell, ( ... ), reads
     // what the shell it was forked from reads.
@@ -129,6 +133,10 @@ BatchRun findBatchRun() {
       break;
     }
     for (const HeldScript& script : scripts) run.scripts.emplace_back(shell.process, script);
+    if (i + 1 < shells.size()) {
+      const pid_t next = shells[i + 1].process;
+      held = next == shell.facts.parent ? std::move(parentHeld) : heldFilesOf(next);
+    }
   }
   return run;
 }

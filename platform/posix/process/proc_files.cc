@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "platform/posix/screen/words.h"
+
 namespace kestrel {
 namespace platform {
 namespace {
@@ -27,28 +29,12 @@ bool isTerminalDevice(dev_t device) {
 
 std::string processPath(pid_t process) { return "/proc/" + std::to_string(process); }
 
-bool parseNumber(std::string_view text, uint64_t* number) {
-  if (text.empty()) return false;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  *number = value;
-  return true;
-}
-
-// The `index`th of the blank-separated fields of `text`, counted from 0.
-std::string_view fieldOf(std::string_view text, size_t index) {
-  size_t start = 0;
-  for (size_t i = 0;; ++i) {
-    while (start < text.size() && text[start] == ' ') ++start;
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (i == index) return text.substr(start, end - start);
-    if (end == text.size()) return std::string_view();
-    start = end;
-  }
+// A count as /proc prints it: digits only, no sign.
+std::optional<uint64_t> countOf(std::string_view word) {
+  if (word.empty() || word.front() < '0' || word.front() > '9') return std::nullopt;
+  const std::optional<long long> number = wholeNumberOf(word);
+  if (!number) return std::nullopt;
+  return static_cast<uint64_t>(*number);
 }
 
 bool isReadOnly(pid_t process, int descriptor) {
@@ -117,13 +103,12 @@ std::optional<ProcessStat> processStatOf(std::string_view stat) {
   const size_t nameEnd = stat.rfind(')');
   if (nameEnd == std::string_view::npos) return std::nullopt;
   // After the name: state (0), parent (1), ... start time (19).
-  const std::string_view rest = stat.substr(nameEnd + 1);
-  uint64_t parent = 0;
-  uint64_t start = 0;
-  if (!parseNumber(fieldOf(rest, 1), &parent) || !parseNumber(fieldOf(rest, 19), &start)) {
-    return std::nullopt;
-  }
-  return ProcessStat{static_cast<pid_t>(parent), start};
+  const std::vector<std::string_view> fields = wordsOf(stat.substr(nameEnd + 1));
+  if (fields.size() < 20) return std::nullopt;
+  const std::optional<uint64_t> parent = countOf(fields[1]);
+  const std::optional<uint64_t> start = countOf(fields[19]);
+  if (!parent || !start) return std::nullopt;
+  return ProcessStat{static_cast<pid_t>(*parent), *start};
 }
 
 std::optional<int64_t> bootTimeOf(std::string_view systemStat) {
@@ -131,11 +116,10 @@ std::optional<int64_t> bootTimeOf(std::string_view systemStat) {
   while (line < systemStat.size()) {
     size_t end = systemStat.find('\n', line);
     if (end == std::string_view::npos) end = systemStat.size();
-    const std::string_view text = systemStat.substr(line, end - line);
-    uint64_t seconds = 0;
-    if (fieldOf(text, 0) == "btime" && parseNumber(fieldOf(text, 1), &seconds)) {
-      return static_cast<int64_t>(seconds);
-    }
+    const std::vector<std::string_view> fields = wordsOf(systemStat.substr(line, end - line));
+    const std::optional<uint64_t> seconds =
+        fields.size() >= 2 && fields[0] == "btime" ? countOf(fields[1]) : std::nullopt;
+    if (seconds) return static_cast<int64_t>(*seconds);
     line = end + 1;
   }
   return std::nullopt;
@@ -175,12 +159,9 @@ std::vector<HeldFile> heldFilesOf(pid_t process) {
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return held;
   while (const dirent* entry = readdir(listing)) {
-    uint64_t number = 0;
-    if (!parseNumber(entry->d_name, &number) || number < kFirstShellDescriptor ||
-        number > INT_MAX) {
-      continue;
-    }
-    const int descriptor = static_cast<int>(number);
+    const std::optional<uint64_t> number = countOf(entry->d_name);
+    if (!number || *number < kFirstShellDescriptor || *number > INT_MAX) continue;
+    const int descriptor = static_cast<int>(*number);
     const std::string link = directory + "/" + entry->d_name;
     struct stat info;
     char target[PATH_MAX];
