@@ -2,12 +2,22 @@
 #define KESTREL_PLATFORM_HOSTED_VARIABLE_NAMES_H_
 
 // The environment variables with which a user sets the hosted programs up, each named
-// here once.
+// here once, and how they are looked up.
 
+#include <map>
 #include <string>
 
 namespace kestrel {
 namespace platform {
+
+// The variables of a process's environment, by name.
+using EnvironmentVariables = std::map<std::string, std::string>;
+
+// An unset variable and an empty one both come back empty.
+inline std::string variableOf(const EnvironmentVariables& variables, const std::string& name) {
+  const auto found = variables.find(name);
+  return found == variables.end() ? std::string() : found->second;
+}
 
 // The screen is a file of that name, read and written in place of any terminal.
 constexpr char kScreenImageVariable[] = "KESTREL_SCREEN";

@@ -27,6 +27,9 @@ void beginProgram(const char* purpose) {
 void endProgram() {
   const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
+  // Only a report has an outcome to pass on: bkstart's end asks nothing of its
+  // surroundings.
+  if (!reportOutcome().begun) exit(0);
   char folder[PATH_MAX];
   const std::string here = getcwd(folder, sizeof folder) != nullptr ? folder : "";
   exit(passOnReportOutcome(reportOutcome(),

@@ -56,14 +56,8 @@ std::string fileNameOf(const std::string& path) {
   return start == std::string::npos ? path : path.substr(start + 1);
 }
 
-int64_t ticksOf(const FILETIME& time) {
-  return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
-                              time.dwLowDateTime);
-}
-
 struct BatchRun {
-  bool known = false;
-  std::vector<std::string> paths;  // the nearest cmd's batch file first
+  std::vector<std::string> paths;  // the nearest cmd's batch file first; none when unknown
   int64_t startTicks = 0;          // when the cmd that runs it started
 };
 
@@ -71,18 +65,19 @@ struct BatchRun {
 // runs the batch file its command line names, or the one typed at its prompt.
 BatchRun findBatchRun() {
   BatchRun run;
+  std::optional<std::optional<std::string>> echoed;  // the screen's row, looked at once
   for (const CmdProcess& cmd : parentCmdChain()) {
     std::optional<std::string> path;
     if (const std::optional<std::wstring> named = batchFileOfCmdLine(cmd.commandLine)) {
       path = cp437NameOf(*named);
     } else {
-      path = echoedBatchFile();
+      if (!echoed) echoed = echoedBatchFile();
+      path = *echoed;
     }
     if (!path) continue;
     if (run.paths.empty()) run.startTicks = cmd.startTicks;
     run.paths.push_back(*path);
   }
-  run.known = !run.paths.empty();
   return run;
 }
 
@@ -110,7 +105,7 @@ DosStatus openRunningBatchFile(uint16_t* handle) {
 
 bool writtenDuringRun(uint16_t handle) {
   const BatchRun& run = batchRun();
-  if (!run.known) return true;
+  if (run.paths.empty()) return true;
   FILETIME written;
   const HANDLE file = windowsHandleOf(handle);
   if (!GetFileTime(file, nullptr, nullptr, &written)) return false;

@@ -10,6 +10,7 @@
 #include "common/platform.h"
 #include "platform/windows/dos_files/disk_file.h"
 #include "platform/windows/dos_files/error_status.h"
+#include "platform/windows/dos_files/replacement.h"
 #include "platform/windows/dos_files/windows_names.h"
 
 // In this file:
@@ -33,14 +34,13 @@ constexpr uint32_t kErrorNegativeSeek = 131;
 constexpr uint16_t kLongestWindowsPath = MAX_PATH - 1;
 
 // A file written is made anew beside the old one and moved over it when closed
-// (platform.h): `temporary` is its name until then, `name` the one it takes. A file
+// (platform.h, dos_files/replacement.h). A file
 // opened for writing holds what the old one held until it is cut or written: `original`
 // is the old file, open for reading until its bytes are copied or no longer needed.
 struct OpenFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool forWriting = false;
-  std::wstring temporary;
-  std::wstring name;
+  Replacement replacement;  // none for a file opened for reading
   HANDLE original = INVALID_HANDLE_VALUE;
 };
 
@@ -63,7 +63,7 @@ DosStatus keep(OpenFile opened, uint16_t* handle) {
   if (free + kFirstHandle > 0xFFFF) {
     CloseHandle(opened.handle);
     if (opened.original != INVALID_HANDLE_VALUE) CloseHandle(opened.original);
-    if (!opened.temporary.empty()) DeleteFileW(opened.temporary.c_str());
+    abandonReplacement(opened.replacement);
     return DosStatus::dosError(kDosTooManyOpenFiles);
   }
   if (free == files.size()) files.emplace_back();
@@ -107,27 +107,7 @@ std::optional<std::wstring> diskFileName(const char* name, DosStatus* refusal) {
   return wide;
 }
 
-std::wstring folderOf(const std::wstring& path) {
-  const size_t separator = path.find_last_of(L"\\/:");
-  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
-}
-
 // ---- Files being written --------------------------------------------------------
-
-// The new file is made in the old one's folder under a name of its own, which neither a
-// reader of "*.prom" files nor the programs take for one of theirs; CREATE_NEW leaves
-// whatever already stands at that name alone.
-HANDLE createTemporary(const std::wstring& name, std::wstring* temporary) {
-  for (unsigned attempt = 0; attempt < 8; ++attempt) {
-    *temporary = folderOf(name) + L".kestrel." + std::to_wstring(GetCurrentProcessId()) + L"." +
-                 std::to_wstring(GetTickCount() + attempt) + L".tmp";
-    const HANDLE made =
-        CreateFileW(temporary->c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (made != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return made;
-  }
-  return INVALID_HANDLE_VALUE;
-}
 
 // What stands at the name is only looked at: a reparse point, a device or a read-only
 // file refuses the write, as DOS refuses a read-only one; anything else is replaced when
@@ -136,7 +116,6 @@ HANDLE createTemporary(const std::wstring& name, std::wstring* temporary) {
 DosStatus openReplacement(const std::wstring& name, bool mustExist, uint16_t* handle) {
   OpenFile file;
   file.forWriting = true;
-  file.name = name;
   file.original = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file.original == INVALID_HANDLE_VALUE) {
@@ -151,7 +130,7 @@ DosStatus openReplacement(const std::wstring& name, bool mustExist, uint16_t* ha
     CloseHandle(file.original);  // a create empties the file
     file.original = INVALID_HANDLE_VALUE;
   }
-  file.handle = createTemporary(name, &file.temporary);
+  file.handle = beginReplacement(name, &file.replacement);
   if (file.handle == INVALID_HANDLE_VALUE) {
     const DosStatus failed = lastError();
     if (file.original != INVALID_HANDLE_VALUE) CloseHandle(file.original);
@@ -240,15 +219,13 @@ DosStatus closeHandle(uint16_t handle) {
   DosStatus settled = settleOldContent(file, false);
   const bool closed = CloseHandle(file.handle) != 0;
   if (!closed && settled.ok()) settled = lastError();
-  if (file.temporary.empty()) return settled;
+  if (file.replacement.temporary.empty()) return settled;
   // A file that did not close whole is not put in place.
-  if (settled.ok() && MoveFileExW(file.temporary.c_str(), file.name.c_str(),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return DosStatus::success();
+  if (!settled.ok()) {
+    abandonReplacement(file.replacement);
+    return settled;
   }
-  if (settled.ok()) settled = lastError();
-  DeleteFileW(file.temporary.c_str());
-  return settled;
+  return completeReplacement(file.replacement) ? DosStatus::success() : lastError();
 }
 
 DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* bytesRead) {

@@ -19,6 +19,9 @@ void beginProgram(const char* /*purpose*/) {
 void endProgram() {
   const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
+  // Only a report has an outcome to pass on: bkstart's end asks nothing of its
+  // surroundings.
+  if (!reportOutcome().begun) ExitProcess(0);
   ExitProcess(
       static_cast<UINT>(passOnReportOutcome(reportOutcome(), currentEndContext(plainRows))));
 }

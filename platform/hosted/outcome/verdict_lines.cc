@@ -7,13 +7,6 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-using Variables = std::map<std::string, std::string>;
-
-std::string variableOf(const Variables& variables, const std::string& name) {
-  const auto found = variables.find(name);
-  return found == variables.end() ? std::string() : found->second;
-}
-
 std::string sizeText(uint64_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
@@ -43,7 +36,7 @@ bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 // The cause told for a path that starts with a drive no variable maps, such as "D:":
 // when such a log cannot be opened, the unmapped drive is by far the likeliest reason.
-std::string unmappedDriveOf(const std::string& path, const Variables& variables) {
+std::string unmappedDriveOf(const std::string& path, const EnvironmentVariables& variables) {
   if (path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') return "";
   const char letter = static_cast<char>(path[0] & ~0x20);
   const std::string variable = driveVariable(letter);
@@ -51,7 +44,8 @@ std::string unmappedDriveOf(const std::string& path, const Variables& variables)
   return std::string(1, letter) + ": is not mapped (set " + variable + ")";
 }
 
-std::string logNotOpenedText(const NoVerdict& why, const Variables& variables, Drives drives) {
+std::string logNotOpenedText(const NoVerdict& why, const EnvironmentVariables& variables,
+                             Drives drives) {
   if (why.text.empty()) return "a blank line of ERRLIST.TMP names no error log.";
   const std::string drive =
       drives == Drives::kMappedByVariables ? unmappedDriveOf(why.text, variables) : "";
@@ -59,8 +53,8 @@ std::string logNotOpenedText(const NoVerdict& why, const Variables& variables, D
   return cp437TextToUtf8(why.text) + " could not be opened: " + cause + ".";
 }
 
-std::string noVerdictText(const ReportOutcome& outcome, const Variables& variables, Drives drives,
-                          uint16_t longest) {
+std::string noVerdictText(const ReportOutcome& outcome, const EnvironmentVariables& variables,
+                          Drives drives, uint16_t longest) {
   if (!outcome.noVerdict) return "the report ended before it.";
   const NoVerdict& why = *outcome.noVerdict;
   switch (why.reason) {
@@ -104,8 +98,8 @@ std::string failingLogLines(const ReportOutcome& outcome) {
   return lines;
 }
 
-std::string reasonLines(const ReportOutcome& outcome, const Variables& variables, Drives drives,
-                        uint16_t longest) {
+std::string reasonLines(const ReportOutcome& outcome, const EnvironmentVariables& variables,
+                        Drives drives, uint16_t longest) {
   std::string lines;
   if (outcome.startTimeRefused) {
     lines += "BATSTART was not written by this run, so the total time is not shown.\n";

@@ -7,10 +7,10 @@
 
 #include <stdint.h>
 
-#include <map>
 #include <string>
 
 #include "platform/hosted/report_outcome.h"
+#include "platform/hosted/variable_names.h"
 
 namespace kestrel {
 namespace platform {
@@ -28,8 +28,7 @@ enum class Drives : uint8_t { kMappedByVariables, kHostsOwn };
 // missing because BATSTART was not this run's. Nothing for a report with a verdict and
 // its time. `variables` tell which drives are mapped; `longest` is the host's
 // longestName(), asked where the host's layer is linked.
-std::string reasonLines(const ReportOutcome& outcome,
-                        const std::map<std::string, std::string>& variables,
+std::string reasonLines(const ReportOutcome& outcome, const EnvironmentVariables& variables,
                         Drives drives = Drives::kMappedByVariables,
                         uint16_t longest = longestName());
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/hosted/variable_names.h"
 #include "platform/posix/screen/words.h"
 
 extern char** environ;
@@ -57,11 +56,6 @@ Environment currentEnvironment() {
     environment.terminals = currentTerminals();
   }
   return environment;
-}
-
-std::string variableOf(const EnvironmentVariables& variables, const std::string& name) {
-  const auto found = variables.find(name);
-  return found == variables.end() ? std::string() : found->second;
 }
 
 TerminalDevice decodeDeviceNumber(uint64_t number) {

@@ -6,16 +6,15 @@
 
 #include <stdint.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/hosted/variable_names.h"
+
 namespace kestrel {
 namespace platform {
-
-using EnvironmentVariables = std::map<std::string, std::string>;
 
 struct TerminalDevice {
   unsigned major;
@@ -31,9 +30,6 @@ struct Environment {
 Environment currentEnvironment();
 
 EnvironmentVariables currentVariables();
-
-// An unset variable and an empty one both come back empty.
-std::string variableOf(const EnvironmentVariables& variables, const std::string& name);
 
 // Splits a device number as the kernel encodes it (st_rdev, tty_nr).
 TerminalDevice decodeDeviceNumber(uint64_t number);

@@ -60,9 +60,5 @@ bool namesDevice(std::string_view dosName) {
   return namesDeviceIn(name);
 }
 
-bool namesDevice(std::wstring_view name) {
-  return namesDeviceIn(std::u32string(name.begin(), name.end()));
-}
-
 }  // namespace platform
 }  // namespace kestrel

@@ -23,9 +23,6 @@ std::optional<std::wstring> windowsNameOf(std::string_view dosName);
 // blanks before the dot.
 bool namesDevice(std::string_view dosName);
 
-// The same for a name in UTF-16, as another program or the parent cmd gives it.
-bool namesDevice(std::wstring_view name);
-
 }  // namespace platform
 }  // namespace kestrel
 

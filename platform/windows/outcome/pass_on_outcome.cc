@@ -1,6 +1,5 @@
 #include "platform/windows/outcome/pass_on_outcome.h"
 
-#include <string.h>
 #include <windows.h>
 
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/hosted/outcome/verdict.h"
 #include "platform/hosted/outcome/verdict_lines.h"
 #include "platform/hosted/variable_names.h"
+#include "platform/windows/files.h"
 #include "platform/windows/outcome/replace_file.h"
 #include "platform/windows/outcome/standard_output.h"
 
@@ -19,11 +19,14 @@ namespace {
 constexpr int64_t kFileTimeTicksPerSecond = 10000000;
 constexpr int64_t kFileTimeOfUnixEpoch = 116444736000000000;  // 1970 in 1601's ticks
 
+// The metrics file's name is ASCII by construction (metricsFileName), as the variables'
+// names are.
+std::wstring wideOfAscii(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
 std::wstring variable(const char* name) {
-  const std::wstring wideName(name, name + strlen(name));  // the names are ASCII
   std::vector<wchar_t> value(32768);
-  const DWORD length =
-      GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+  const DWORD length = GetEnvironmentVariableW(wideOfAscii(name).c_str(), value.data(),
+                                               static_cast<DWORD>(value.size()));
   if (length == 0 || length >= value.size()) return std::wstring();
   return std::wstring(value.data(), length);
 }
@@ -31,13 +34,8 @@ std::wstring variable(const char* name) {
 int64_t unixSecondsNow() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  const int64_t ticks =
-      static_cast<int64_t>((static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
-  return (ticks - kFileTimeOfUnixEpoch) / kFileTimeTicksPerSecond;
+  return (ticksOf(now) - kFileTimeOfUnixEpoch) / kFileTimeTicksPerSecond;
 }
-
-// The file's name is ASCII by construction (metricsFileName).
-std::wstring wideOfAscii(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 std::string utf8Of(const std::wstring& text) {
   if (text.empty()) return std::string();

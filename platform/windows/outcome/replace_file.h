@@ -11,13 +11,10 @@ namespace kestrel {
 namespace platform {
 
 // `directory`\`name` replaced by `bytes`: written to a new temporary file in the same
-// folder, flushed, and moved over the old file (MoveFileExW, replacing it, written
-// through). 0, or the error of the step that failed, with nothing left behind.
+// folder (dos_files/replacement.h), flushed, and moved over the old file. 0, or the
+// error of the step that failed, with nothing left behind.
 unsigned long replaceFile(const std::wstring& directory, const std::wstring& name,
                           std::string_view bytes);
-
-// A short temporary name that no reader looking for "*.prom" files takes for one.
-std::wstring temporaryNameFor(unsigned long process);
 
 }  // namespace platform
 }  // namespace kestrel

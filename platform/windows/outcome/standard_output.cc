@@ -8,18 +8,22 @@ namespace {
 
 void writeTo(DWORD stream, std::string_view bytes) {
   const HANDLE output = GetStdHandle(stream);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
-  while (!bytes.empty()) {
-    DWORD put = 0;
-    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
-        put == 0) {
-      return;
-    }
-    bytes.remove_prefix(put);
-  }
+  if (output != nullptr && output != INVALID_HANDLE_VALUE) writeAllTo(output, bytes);
 }
 
 }  // namespace
+
+bool writeAllTo(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
+        put == 0) {
+      return false;
+    }
+    bytes.remove_prefix(put);
+  }
+  return true;
+}
 
 void writeToStandardOutput(std::string_view bytes) { writeTo(STD_OUTPUT_HANDLE, bytes); }
 

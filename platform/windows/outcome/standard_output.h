@@ -1,6 +1,8 @@
 #ifndef KESTREL_PLATFORM_WINDOWS_OUTCOME_STANDARD_OUTPUT_H_
 #define KESTREL_PLATFORM_WINDOWS_OUTCOME_STANDARD_OUTPUT_H_
 
+#include <windows.h>
+
 #include <string_view>
 
 namespace kestrel {
@@ -10,6 +12,10 @@ namespace platform {
 // that went away costs them, not the program's end.
 void writeToStandardOutput(std::string_view bytes);
 void writeToStandardError(std::string_view bytes);
+
+// Every byte, through partial writes; false, the error in GetLastError, when the file
+// stops taking them.
+bool writeAllTo(HANDLE file, std::string_view bytes);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -1,6 +1,8 @@
 #include "platform/windows/process/parent_process.h"
 
 #include <windows.h>
+
+#include "platform/windows/files.h"
 // After windows.h, which they build on.
 #include <tlhelp32.h>
 #include <winternl.h>
@@ -79,13 +81,10 @@ std::optional<CmdProcess> cmdProcessOf(uint32_t id) {
   if (!line || !GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
     return std::nullopt;
   }
-  const int64_t start = static_cast<int64_t>((static_cast<uint64_t>(created.dwHighDateTime) << 32) |
-                                             created.dwLowDateTime);
-  return CmdProcess{id, *line, start};
+  return CmdProcess{*line, ticksOf(created)};
 }
 
-}  // namespace
-
+// Whether a process's image name is cmd's, whatever its case.
 bool isCmdImageName(const std::wstring& imageName) {
   std::wstring lower;
   for (const wchar_t character : imageName) {
@@ -94,6 +93,8 @@ bool isCmdImageName(const std::wstring& imageName) {
   const size_t fileStart = lower.find_last_of(L"\\/");
   return lower.substr(fileStart == std::wstring::npos ? 0 : fileStart + 1) == L"cmd.exe";
 }
+
+}  // namespace
 
 std::vector<CmdProcess> parentCmdChain() {
   std::vector<CmdProcess> chain;

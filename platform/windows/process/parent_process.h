@@ -14,13 +14,9 @@ namespace kestrel {
 namespace platform {
 
 struct CmdProcess {
-  uint32_t id;
   std::wstring commandLine;
   int64_t startTicks;  // its creation, in FILETIME's 100 ns since 1601
 };
-
-// Whether a process's image name is cmd's, whatever its case.
-bool isCmdImageName(const std::wstring& imageName);
 
 // From the parent up: the chain of cmd.exe processes of this user that this process
 // runs under, nearest first; empty when the parent is none.

@@ -21,6 +21,12 @@ std::optional<std::vector<uint8_t>> userOf(HANDLE process) {
   return user;
 }
 
+// This process's user does not change while it runs: its token is asked once.
+const std::optional<std::vector<uint8_t>>& thisUser() {
+  static const std::optional<std::vector<uint8_t>> user = userOf(GetCurrentProcess());
+  return user;
+}
+
 PSID sidOf(const std::vector<uint8_t>& user) {
   return reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
 }
@@ -30,7 +36,7 @@ bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) { return IsWellKnownSid(sid
 }  // namespace
 
 bool runsAsThisUser(HANDLE process) {
-  const std::optional<std::vector<uint8_t>> mine = userOf(GetCurrentProcess());
+  const std::optional<std::vector<uint8_t>>& mine = thisUser();
   const std::optional<std::vector<uint8_t>> theirs = userOf(process);
   return mine && theirs && EqualSid(sidOf(*mine), sidOf(*theirs)) != 0;
 }
@@ -42,7 +48,7 @@ bool ownedByThisUserOrTheSystem(HANDLE file) {
                       nullptr, &descriptor) != ERROR_SUCCESS) {
     return false;
   }
-  const std::optional<std::vector<uint8_t>> mine = userOf(GetCurrentProcess());
+  const std::optional<std::vector<uint8_t>>& mine = thisUser();
   const bool trusted = owner != nullptr && ((mine && EqualSid(owner, sidOf(*mine)) != 0) ||
                                             isWellKnown(owner, WinLocalSystemSid) ||
                                             isWellKnown(owner, WinBuiltinAdministratorsSid));
