@@ -30,6 +30,20 @@ stateBefore=$(systemState)
 temporary=${TMPDIR:-/tmp}
 temporaryEntries() { find "$temporary" -mindepth 1 -maxdepth 1 -user "$(id -u)" -printf '%f\n' 2>/dev/null | sort; }
 entriesBefore=$(temporaryEntries)
+# libfaketime keeps a faked clock in two entries of /dev/shm named for the process that
+# made them, and takes them away only when that process exits normally: a program of
+# the tests ended by a signal leaves them. The run removes the ones whose process is gone.
+clockEntries() {
+  find /dev/shm -maxdepth 1 -user "$(id -u)" \( -name 'faketime_shm_*' -o -name 'sem.faketime_sem_*' \) \
+    -printf '%f\n' 2>/dev/null | sort
+}
+clockEntriesBefore=$(clockEntries)
+removeClockEntries() {
+  local name
+  for name in $(comm -13 <(echo "$clockEntriesBefore") <(clockEntries)); do
+    [ -d "/proc/${name##*_}" ] || rm -f "/dev/shm/$name"
+  done
+}
 checkSystemState() {
   local stateAfter left status=0
   stateAfter=$(systemState)
@@ -44,6 +58,11 @@ checkSystemState() {
     echo "left in $temporary by the run (or by other work meanwhile):" $left >&2
     [ "${CI:-}" = true ] && status=1
   fi
+  left=$(comm -13 <(echo "$clockEntriesBefore") <(clockEntries))
+  if [ -n "$left" ]; then
+    echo "left in /dev/shm by a process still running:" $left >&2
+    [ "${CI:-}" = true ] && status=1
+  fi
   return "$status"
 }
 
@@ -52,18 +71,22 @@ checkSystemState() {
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-tests.XXXXXX")
 chmod 711 "$scratch"  # the tests that run a program as another user reach their folders
 # The tmux servers of the terminal tests keep their sockets there too, so that one a
-# killed test left running is found and ended.
+# killed test left running is found and ended; so does the Wine of the Windows tests
+# (scripts/own-wine.sh), whose processes are found by the prefix in their environment.
 endTmuxServers() {
   local socket
-  for socket in "$scratch"/tmux-*/*; do
-    [ -S "$socket" ] && { tmux -S "$socket" kill-server 2>/dev/null || true; }
-  done
+  while IFS= read -r socket; do
+    tmux -S "$socket" kill-server 2>/dev/null || true
+  done < <(find "$scratch" -type s \( -path "*/tmux-*/*" -o -name "tmux.socket" \) 2>/dev/null)
   return 0
 }
+. scripts/own-wine.sh
 endRun() {
   local status=$?
   endTmuxServers
+  endWineProcessesUnder "$scratch"
   rm -rf "$scratch"
+  removeClockEntries
   checkSystemState || status=1
   exit "$status"
 }

@@ -288,7 +288,9 @@ TEST_F(RunVerdictTest, TwoBatchFilesOverlappingInOneFolder) {
   const std::string folder = freshFolder("overlap");
   putIn(folder, "nightly.bat",
         "bkstart\n: backup /b=\"TAPE.LOG\"\ntouch STARTED\n"
-        "while [ ! -e WEEKLY-DONE ]; do sleep 0.05; done\nbkreport\n");
+        // Waits 30 s at most: a test killed before it says so leaves no shell looping.
+        "n=0; while [ ! -e WEEKLY-DONE ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
+        "bkreport\n");
   putIn(folder, "weekly.bat", "bkstart\n: backup /b=\"NIGHT.LOG\"\nbkreport\n");
   const pid_t nightly = fork();
   ASSERT_GE(nightly, 0);

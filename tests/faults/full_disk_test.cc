@@ -1,6 +1,7 @@
 // bkstart on a disk too small for its work files: what could not be written whole is
 // not left, so the report that follows says what it knows and no more.
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +29,11 @@ class FullDiskTest : public ::testing::Test {
     ASSERT_TRUE(box_.ready());
     disk_ = box_.root() + "/disk";
     ASSERT_EQ(mkdir(disk_.c_str(), 0755), 0);
-    if (mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    // The disk is mounted in a mount namespace of this test process's own, so it goes
+    // with the process however the test ends; the programs it runs see it as children.
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=16k") != 0) {
       disk_.clear();
       GTEST_SKIP() << "cannot mount a 16 KB tmpfs here";
     }

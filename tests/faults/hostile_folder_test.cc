@@ -243,7 +243,9 @@ TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBeliev
     box.put("TAPE.LOG", "tape error\n");
     box.put("nightly.bat",
             "bkstart\n: backup /b=\"TAPE.LOG\"\ntouch BACKED-UP\n"
-            "while [ ! -e REWRITTEN ]; do sleep 0.05; done\nbkreport\n");
+            // Waits 30 s at most: a test killed before it says so leaves no shell looping.
+            "n=0; while [ ! -e REWRITTEN ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
+            "bkreport\n");
     const std::string rewrite = "printf '" + allClear + "' > ERRLIST.TMP";
     ASSERT_EQ(runAs(kNobody, {"/bin/sh", "-c", "umask 0; printf 'x\\r\\n' > ERRLIST.TMP"},
                     box.work(), batchVariables()),

@@ -107,7 +107,8 @@ TEST_F(WindowsFaultTest, AFullDiskLeavesTheOldListOrNoneAndNothingHalfWritten) {
       support::runCommand({"/usr/bin/wineserver", "-k"}, root_, variables, 30);
   ASSERT_TRUE(stopped.exited);
   const support::RunOutcome outcome = support::runCommand(
-      {"/usr/bin/unshare", "-m", "--fork", "/bin/sh", "-c", script}, root_, variables, 90);
+      {"/usr/bin/unshare", "-m", "--fork", "--kill-child", "/bin/sh", "-c", script}, root_,
+      variables, 90);
   ASSERT_TRUE(outcome.exited) << outcome.output << outcome.errors;
   EXPECT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
   ASSERT_TRUE(fs::exists(kept + "/FILLER")) << "the disk was not made: " << outcome.errors;

@@ -27,16 +27,19 @@ std::optional<Wine> wineOfThisRun(std::string* why) {
 support::Variables wineVariables(const Wine& wine) {
   const char* path = getenv("PATH");
   const char* home = getenv("HOME");
-  // Wine makes its server's socket folder under TMPDIR; the run's own keeps it in scratch.
+  // Wine makes its server's socket folder under TMPDIR, and writes under HOME: the run's
+  // own keep both in its scratch folder (scripts/own-wine.sh), as they keep its overrides.
   const char* temporary = getenv("TMPDIR");
-  return support::Variables{{"TMPDIR", temporary ? temporary : "/tmp"},
-                            {"WINEPREFIX", wine.prefix},
-                            {"WINEDEBUG", "-all"},
-                            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-                            {"LANG", "C.UTF-8"},
-                            {"TZ", "UTC"},
-                            {"PATH", path ? path : "/usr/bin:/bin"},
-                            {"HOME", home ? home : "/"}};
+  const char* overrides = getenv("WINEDLLOVERRIDES");
+  return support::Variables{
+      {"TMPDIR", temporary ? temporary : "/tmp"},
+      {"WINEPREFIX", wine.prefix},
+      {"WINEDEBUG", "-all"},
+      {"WINEDLLOVERRIDES", overrides ? overrides : "mscoree,mshtml=;winemenubuilder.exe=d"},
+      {"LANG", "C.UTF-8"},
+      {"TZ", "UTC"},
+      {"PATH", path ? path : "/usr/bin:/bin"},
+      {"HOME", home ? home : "/"}};
 }
 
 void copyPrograms(const Wine& wine, const std::string& directory) {
