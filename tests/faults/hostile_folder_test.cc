@@ -11,6 +11,7 @@
 //   Another user's list: in a sticky folder, neither written nor believed.
 //   The metrics file: one the runner cannot write is told of.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -176,10 +178,23 @@ int runAs(uid_t user, const std::vector<std::string>& arguments, const std::stri
   return status;
 }
 
-support::Variables batchVariables() {
-  return {{"PATH", support::programDirectory() + ":/usr/bin:/bin"},
-          {"TZ", "UTC"},
-          {"KESTREL_EXIT_STATUS", "1"}};
+// The built programs, copied where the other users of these tests reach them: the build
+// folder may lie in a folder closed to others (a checkout in a private folder).
+std::string programsWithin(const Sandbox& box) {
+  const std::string folder = box.root() + "/bin";
+  if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return "";
+  for (const char* name : {"bkstart", "bkreport"}) {
+    const std::string copy = folder + "/" + name;
+    std::error_code failed;
+    std::filesystem::copy_file(support::programPath(name), copy,
+                               std::filesystem::copy_options::overwrite_existing, failed);
+    if (failed || chmod(copy.c_str(), 0755) != 0) return "";
+  }
+  return folder;
+}
+
+support::Variables batchVariables(const std::string& programs) {
+  return {{"PATH", programs + ":/usr/bin:/bin"}, {"TZ", "UTC"}, {"KESTREL_EXIT_STATUS", "1"}};
 }
 
 // ---- Hard links -----------------------------------------------------------------
@@ -205,8 +220,9 @@ TEST(HostileFolderTest, HardLinksUnderTheWorkFilesAreReplacedNeverWrittenThrough
       ASSERT_EQ(link(victim.c_str(), box.path(name).c_str()), 0) << name;
     }
     const mode_t umaskBefore = umask(022);
-    const int status =
-        runAs(runner, {support::programPath("bkstart")}, box.work(), box.variables());
+    const std::string programs = programsWithin(box);
+    ASSERT_FALSE(programs.empty());
+    const int status = runAs(runner, {programs + "/bkstart"}, box.work(), box.variables());
     umask(umaskBefore);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
@@ -247,8 +263,10 @@ TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBeliev
             "n=0; while [ ! -e REWRITTEN ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
             "bkreport\n");
     const std::string rewrite = "printf '" + allClear + "' > ERRLIST.TMP";
+    const std::string programs = programsWithin(box);
+    ASSERT_FALSE(programs.empty());
     ASSERT_EQ(runAs(kNobody, {"/bin/sh", "-c", "umask 0; printf 'x\\r\\n' > ERRLIST.TMP"},
-                    box.work(), batchVariables()),
+                    box.work(), batchVariables(programs)),
               0);
     const std::optional<FileIdentity> planted = identityOf(box.path("ERRLIST.TMP"));
     ASSERT_TRUE(planted && planted->owner == kNobody && (planted->mode & 0777) == 0666);
@@ -256,7 +274,8 @@ TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBeliev
     const pid_t night = fork();
     ASSERT_GE(night, 0);
     if (night == 0) {
-      const int ended = runAs(runner, {"/bin/sh", "nightly.bat"}, box.work(), batchVariables());
+      const int ended =
+          runAs(runner, {"/bin/sh", "nightly.bat"}, box.work(), batchVariables(programs));
       _exit(WIFEXITED(ended) ? WEXITSTATUS(ended) : 125);
     }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -264,7 +283,8 @@ TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBeliev
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // During the backup: into its own file, or over the runner's, which it may not touch.
-    runAs(kNobody, {"/bin/sh", "-c", rewrite + " 2>/dev/null"}, box.work(), batchVariables());
+    runAs(kNobody, {"/bin/sh", "-c", rewrite + " 2>/dev/null"}, box.work(),
+          batchVariables(programs));
     box.put("REWRITTEN", "");
     int waited = -1;
     ASSERT_EQ(waitpid(night, &waited, 0), night);
@@ -315,12 +335,14 @@ TEST(HostileFolderTest, AMetricsFileTheRunnerCannotWriteIsToldOf) {
     box.put("TAPE.LOG", "tape error\n");
     box.put("nightly.bat", "bkstart\n: backup /b=\"TAPE.LOG\"\nbkreport\n");
     const std::string file = metrics + "/" + platform::metricsFileName({"NIGHTLY.BAT", box.work()});
+    const std::string programs = programsWithin(box);
+    ASSERT_FALSE(programs.empty());
     if (c.planted) {
       ASSERT_EQ(runAs(kNobody, {"/bin/sh", "-c", "echo planted > '" + file + "'"}, box.work(),
-                      batchVariables()),
+                      batchVariables(programs)),
                 0);
     }
-    support::Variables variables = batchVariables();
+    support::Variables variables = batchVariables(programs);
     variables["KESTREL_METRICS_DIR"] = metrics;
     const int status = runAs(kVictim, {"/bin/sh", "nightly.bat"}, box.work(), variables);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the report's own verdict";
