@@ -9,17 +9,28 @@
 namespace kestrel {
 namespace {
 
+using platform::NoVerdictReason;
+
+void tellNoVerdict(NoVerdictReason reason, TextView text = TextView(),
+                   FileError code = FileError::kNone) {
+  platform::reportNoVerdict(reason, text.data, text.length, codeOf(code));
+}
+
 [[noreturn]] void endReport(BackupReport& report) {
   (void)closeAll(report.files);
   platform::endProgram();
 }
 
-[[noreturn]] void endOnBreak(void* report) { endReport(*static_cast<BackupReport*>(report)); }
+[[noreturn]] void endOnBreak(void* report) {
+  tellNoVerdict(NoVerdictReason::kStopped);
+  endReport(*static_cast<BackupReport*>(report));
+}
 
 FileError measureElapsedTime(BackupReport& report) {
-  bool refused = false;
-  Result<ElapsedTime> elapsed = computeElapsedTime(report.files, report.held, refused);
-  if (refused) platform::reportStartTimeRefused();
+  Result<ElapsedTime> elapsed = computeElapsedTime(report.files, report.held, report.stamp);
+  if (report.stamp.origin != platform::WorkFileOrigin::kBelievable) {
+    platform::reportStartTimeRefused(report.stamp.origin);
+  }
   RETURN_IF_FAILED(elapsed.error);
   report.elapsed = elapsed.value;
   platform::reportElapsedSeconds(report.elapsed.seconds);
@@ -35,26 +46,62 @@ void tellRunningBatchName() {
   }
 }
 
-void tellNoVerdict(platform::NoVerdictReason reason, TextView text = TextView(),
-                   FileError code = FileError::kNone) {
-  platform::reportNoVerdict(reason, text.data, text.length, codeOf(code));
+NoVerdictReason reasonForRefused(platform::WorkFileOrigin origin) {
+  return origin == platform::WorkFileOrigin::kAnotherUser ? NoVerdictReason::kListOfAnotherUser
+                                                          : NoVerdictReason::kListNotThisRuns;
 }
 
-// The list is used only when this run wrote it and it names the running batch file;
-// any other is taken as missing, so that no old or foreign list gives a verdict.
-FileError openThisRunsList(BackupReport& report) {
-  bool refused = false;
-  FileError opened = openThisRunsWorkFile(report.files, kListFile, kErrorListName, refused);
-  if (opened == FileError::kFileNotFound) {
-    tellNoVerdict(refused ? platform::NoVerdictReason::kListNotThisRuns
-                          : platform::NoVerdictReason::kNoList);
+// Whether the list, read up to its batch name, lists the logs that the running batch file
+// names: one of the same name in another folder lists other logs. True where the host
+// knows no running batch file.
+Result<bool> listsTheRunningBatchFilesLogs(BackupReport& report) {
+  char name[kLongestBatchFileName];
+  if (platform::runningBatchFileName(name, kLongestBatchFileName) == 0) return true;
+  uint16_t handle = 0;
+  RETURN_IF_FAILED(fileErrorFor(platform::openRunningBatchFile(&handle)));
+  RETURN_IF_FAILED(openHandleForInput(report.files, kRunningBatchFile, handle));
+  Result<bool> same = listsTheLogsOf(report.files, kListFile, kRunningBatchFile);
+  RETURN_IF_FAILED(closeFile(report.files, kRunningBatchFile));
+  RETURN_IF_FAILED(same.error);
+  if (!same.value) return false;
+  // Read again from its first path, for the logs to be looked at.
+  RETURN_IF_FAILED(rewindInput(report.files, kListFile));
+  ASSIGN_OR_RETURN(Text batchName, readLine(report.files, kListFile));
+  (void)batchName;
+  return true;
+}
+
+// Whether the list just opened is the one this run wrote: no older than its stamp,
+// naming the running batch file and listing that batch file's logs. Tells why not.
+Result<bool> isThisRunsList(BackupReport& report, const WorkFileStanding& list) {
+  if (!writtenSinceStamp(list, report.stamp)) {
+    tellNoVerdict(NoVerdictReason::kListOlderThanStamp);
+    return false;
   }
-  RETURN_IF_FAILED(opened);
   ASSIGN_OR_RETURN(report.batchName, readLine(report.files, kListFile));
   ASSIGN_OR_RETURN(bool running, namesRunningBatchFile(report.batchName.view()));
-  if (running) return FileError::kNone;
-  tellNoVerdict(platform::NoVerdictReason::kListOfAnotherBatch, report.batchName.view());
-  return FileError::kFileNotFound;
+  if (!running) {
+    tellNoVerdict(NoVerdictReason::kListOfAnotherBatch, report.batchName.view());
+    return false;
+  }
+  ASSIGN_OR_RETURN(bool same, listsTheRunningBatchFilesLogs(report));
+  if (!same) tellNoVerdict(NoVerdictReason::kListNotOfThisBatch);
+  return same;
+}
+
+// The list is used only when it is this run's; any other is taken as missing, so that no
+// old or foreign list gives a verdict.
+FileError openThisRunsList(BackupReport& report) {
+  WorkFileStanding list;
+  FileError opened = openThisRunsWorkFile(report.files, kListFile, kErrorListName, list);
+  if (opened == FileError::kFileNotFound) {
+    tellNoVerdict(list.origin == platform::WorkFileOrigin::kBelievable
+                      ? NoVerdictReason::kNoList
+                      : reasonForRefused(list.origin));
+  }
+  RETURN_IF_FAILED(opened);
+  ASSIGN_OR_RETURN(bool ours, isThisRunsList(report, list));
+  return ours ? FileError::kNone : FileError::kFileNotFound;
 }
 
 // Opens the list, shows the upper-cased batch name and forms the log-name pattern.
@@ -63,13 +110,21 @@ FileError readBatchName(BackupReport& report) {
   upperCase(report.batchName);
   platform::reportBatchName(report.batchName.view().data, report.batchName.length());
   ASSIGN_OR_RETURN(int16_t dot, findText(1, report.batchName.view(), "."));
+  if (dot == 0) tellNoVerdict(NoVerdictReason::kNoDotInBatchName, report.batchName.view());
   ASSIGN_OR_RETURN(TextView stem, leftPart(report.batchName.view(), static_cast<int16_t>(dot - 1)));
   ASSIGN_OR_RETURN(report.logPattern, Text::copyOf(stem));
   RETURN_IF_FAILED(report.logPattern.append(".?LG"));
   upperCase(report.logPattern);
   RETURN_IF_FAILED(showBatchName(report.console, report.batchName.view()));
   report.logCount = 0;
+  report.logsListed = 0;
   return FileError::kNone;
+}
+
+void tellLogNotOpened(TextView path, FileError opened) {
+  const bool tooLong = opened == FileError::kBadFileName && path.length > platform::longestName();
+  tellNoVerdict(tooLong ? NoVerdictReason::kNameTooLong : NoVerdictReason::kLogNotOpened, path,
+                opened);
 }
 
 // Sizes the next listed log; true when no entry was left.
@@ -78,33 +133,58 @@ Result<bool> checkNextLog(BackupReport& report) {
   if (listEnded) return true;
   ASSIGN_OR_RETURN(Text path, readLine(report.files, kListFile));
   platform::reportLogListed();
+  ++report.logsListed;
   FileError opened = openForInput(report.files, kLogFile, path.view());
-  if (opened != FileError::kNone && opened != FileError::kFileNotFound) {
-    const bool tooLong =
-        opened == FileError::kBadFileName && path.length() > platform::longestName();
-    tellNoVerdict(tooLong ? platform::NoVerdictReason::kNameTooLong
-                          : platform::NoVerdictReason::kLogNotOpened,
-                  path.view(), opened);
-  }
-  if (opened == FileError::kFileNotFound)
+  if (opened == FileError::kFileNotFound) {
     platform::reportLogMissing(path.view().data, path.length());
+  } else if (opened != FileError::kNone) {
+    tellLogNotOpened(path.view(), opened);
+  }
   RETURN_IF_FAILED(opened);
-  ASSIGN_OR_RETURN(Real size, sizeOf(report.files, kLogFile));
+  Result<Real> size = sizeOf(report.files, kLogFile);
+  if (!size.ok()) tellNoVerdict(NoVerdictReason::kLogNotSized, path.view(), size.error);
+  RETURN_IF_FAILED(size.error);
   // Whatever a log holds, a byte in it is a message.
-  if (size > 0) {
+  if (size.value > 0) {
     ++report.logCount;
     ASSIGN_OR_RETURN(uint16_t handle, hostHandleOf(report.files, kLogFile));
     platform::reportLogWithMessage(path.view().data, path.length(),
-                                   static_cast<uint32_t>(wholeInRange(size)), handle);
+                                   static_cast<uint32_t>(wholeInRange(size.value)), handle);
   }
   RETURN_IF_FAILED(closeFile(report.files, kLogFile));
   return false;
 }
 
+// A list of no log checked nothing: the box says all are empty, as it always has, but
+// what is passed on beyond the screen is no verdict.
 FileError writeTheVerdict(BackupReport& report) {
   RETURN_IF_FAILED(writeVerdict(report.console, report.logCount, report.logPattern.view()));
-  platform::reportVerdictReached();
+  if (report.logsListed == 0) {
+    tellNoVerdict(NoVerdictReason::kNoLogListed);
+  } else {
+    platform::reportVerdictReached();
+  }
   return FileError::kNone;
+}
+
+// Why the report ends before its verdict, where the step under way told no reason of its
+// own: the host keeps the first reason it is told.
+void tellEndOfStep(ReportStep step, FileError code) {
+  switch (step) {
+    case ReportStep::kElapsedTime:
+      tellNoVerdict(NoVerdictReason::kStampNotRead, TextView(), code);
+      return;
+    case ReportStep::kReportBox:
+    case ReportStep::kVerdict:
+      tellNoVerdict(NoVerdictReason::kScreenNotWritten, TextView(), code);
+      return;
+    case ReportStep::kBatchName:
+    case ReportStep::kNextLog:
+      tellNoVerdict(NoVerdictReason::kListNotRead, TextView(), code);
+      return;
+    case ReportStep::kEnd:
+      return;
+  }
 }
 
 // Where the report goes once the step under way has ended with `failure`: to `next`
@@ -141,10 +221,14 @@ ReportStep perform(BackupReport& report) {
 ReportStep handleError(BackupReport& report, FileError code) {
   code = report.held.report(code);
   if (isFatal(code)) {
+    tellEndOfStep(report.step, code);
     writeFatalMessage(report.console, code, static_cast<uint16_t>(report.step));
     return ReportStep::kEnd;
   }
-  if (code != FileError::kFileNotFound) return ReportStep::kEnd;
+  if (code != FileError::kFileNotFound) {
+    tellEndOfStep(report.step, code);
+    return ReportStep::kEnd;
+  }
   switch (report.step) {
     case ReportStep::kElapsedTime:
     case ReportStep::kReportBox:
@@ -166,8 +250,10 @@ void runBackupReport() {
   report.held.code = FileError::kNone;
   report.step = ReportStep::kElapsedTime;
   report.startMissing = false;
+  report.stamp = WorkFileStanding{};
   report.elapsed = ElapsedTime{};
   report.logCount = 0;
+  report.logsListed = 0;
   platform::reportBegins();
   report.console = takeOverConsole(ProgramEnd{endOnBreak, &report});
   tellRunningBatchName();

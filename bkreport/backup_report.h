@@ -12,6 +12,7 @@
 #include "common/failure.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "common/work_files.h"
 
 namespace kestrel {
 
@@ -30,6 +31,7 @@ enum class ReportStep : uint8_t {
 
 constexpr int16_t kListFile = 1;
 constexpr int16_t kLogFile = 2;
+constexpr int16_t kRunningBatchFile = 3;  // read only to tell its list from another's
 
 // The values the report keeps for its whole run.
 struct BackupReport {
@@ -38,10 +40,12 @@ struct BackupReport {
   HeldFailure held;
   ReportStep step;
   bool startMissing;
+  WorkFileStanding stamp;  // BATSTART as the report found it
   ElapsedTime elapsed;
   Text batchName;
   Text logPattern;
-  int32_t logCount;  // wider than the 16 bits a report ever needed: no count wraps
+  int32_t logCount;     // wider than the 16 bits a report ever needed: no count wraps
+  int32_t logsListed;   // every entry after the batch name, missing logs included
 };
 
 // Where the report goes on after `code` failed the step under way; kEnd ends it. A

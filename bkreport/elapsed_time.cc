@@ -37,8 +37,9 @@ ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held) 
   return elapsed;
 }
 
-Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held, bool& refused) {
-  RETURN_IF_FAILED(openThisRunsWorkFile(files, kStampFile, kStartStampName, refused));
+Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held,
+                                       WorkFileStanding& stamp) {
+  RETURN_IF_FAILED(openThisRunsWorkFile(files, kStampFile, kStartStampName, stamp));
   ASSIGN_OR_RETURN(Text stampText, readItem(files, kStampFile));
   RETURN_IF_FAILED(closeFile(files, kStampFile));
   // The clock is read after the stamp, in the order of the DOS program's calls, so that

@@ -10,6 +10,7 @@
 #include "common/failure.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "common/work_files.h"
 
 namespace kestrel {
 
@@ -36,8 +37,9 @@ ElapsedTime elapsedTimeSince(Real stamp, int32_t nowSeconds, HeldFailure& held);
 
 // The stamp's first item read from BATSTART, then the clock: the time since the stamp.
 // Fails as opening or reading the stamp fails, with kFileNotFound when there is none or
-// it is not this run's (`refused` then set).
-Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held, bool& refused);
+// it is not believed (`stamp` then says why).
+Result<ElapsedTime> computeElapsedTime(FileService& files, HeldFailure& held,
+                                       WorkFileStanding& stamp);
 
 }  // namespace kestrel
 

@@ -55,37 +55,23 @@ Result<Text> findBatchFileName(const TextScreen& screen) {
 }
 
 Result<Text> openRunningBatchFile(FileService& files, const TextScreen& screen) {
+  char known[kLongestBatchFileName];
+  const uint16_t length = platform::runningBatchFileName(known, kLongestBatchFileName);
   Result<Text> shown = findBatchFileName(screen);
   FileError failure = shown.error;
-  if (shown.ok()) {
-    // The screen may still show a name typed before this run: it is taken only when it
-    // names the batch file this run's shells read, else the one the host knows is used.
-    ASSIGN_OR_RETURN(bool running, namesRunningBatchFile(shown.value.view()));
-    failure = running ? openBatchFile(files, shown.value.view()) : FileError::kFileNotFound;
-    if (failure == FileError::kNone) return shown;
+  if (shown.ok()) failure = openBatchFile(files, shown.value.view());
+  if (failure == FileError::kNone) {
+    // The screen may still show a name typed before this run, or one that leads to
+    // another file of that name: it is taken only for the very file the run's shell reads.
+    ASSIGN_OR_RETURN(uint16_t handle, hostHandleOf(files, kBatchFile));
+    if (length == 0 || platform::isRunningBatchFile(handle)) return shown;
+    (void)closeFile(files, kBatchFile);
+    failure = FileError::kFileNotFound;
   }
-  char known[kLongestBatchFileName];
-  uint16_t length = platform::runningBatchFileName(0, known, kLongestBatchFileName);
   if (length > 0 && openHostsBatchFile(files) == FileError::kNone) {
     return listedNameOf(TextView(known, length));
   }
   return failure;
-}
-
-Result<LogPathMatch> findLogPath(TextView line) {
-  ASSIGN_OR_RETURN(int16_t option, findText(1, line, "/b="));
-  if (option == 0) return LogPathMatch{false, TextView()};
-  // The byte behind "/b=" is taken to be the opening quote and is skipped unseen.
-  int16_t start = static_cast<int16_t>(option + 4);
-  ASSIGN_OR_RETURN(int16_t quote, findText(start, line, "\""));
-  // Without its closing quote the path runs to the line's end: ending the list here
-  // would leave every later log unchecked.
-  if (quote == 0) {
-    ASSIGN_OR_RETURN(TextView rest, tailFrom(line, start));
-    return LogPathMatch{true, rest};
-  }
-  ASSIGN_OR_RETURN(TextView path, slice(line, start, static_cast<int16_t>(quote - start)));
-  return LogPathMatch{true, path};
 }
 
 FileError writeErrorList(FileService& files, TextView batchFileName, StartProgress& progress) {
@@ -93,12 +79,10 @@ FileError writeErrorList(FileService& files, TextView batchFileName, StartProgre
   progress.unfinishedFile = kErrorListName;
   RETURN_IF_FAILED(writeLine(files, kErrorListFile, batchFileName));
   for (;;) {
-    ASSIGN_OR_RETURN(bool ended, atEndOfFile(files, kBatchFile));
-    if (ended) break;
-    // A batch file written with LF line ends is still one command a line.
-    ASSIGN_OR_RETURN(Text line, readLine(files, kBatchFile, LineEnds::kCarriageReturnOrLineFeed));
-    ASSIGN_OR_RETURN(LogPathMatch match, findLogPath(line.view()));
-    if (match.found) RETURN_IF_FAILED(writeLine(files, kErrorListFile, match.path));
+    Text path;
+    ASSIGN_OR_RETURN(bool found, nextLogPath(files, kBatchFile, path));
+    if (!found) break;
+    RETURN_IF_FAILED(writeLine(files, kErrorListFile, path.view()));
   }
   RETURN_IF_FAILED(closeAll(files));
   progress.unfinishedFile = TextView();

@@ -32,18 +32,11 @@ FileError recordStartStamp(FileService& files, HeldFailure& held, StartProgress&
 // The text behind the first ">" of the row above the cursor, with ".BAT" appended.
 Result<Text> findBatchFileName(const TextScreen& screen);
 
-// Opens the running batch file as kBatchFile: the one the screen names, when that opens
-// as a disk file and is one the run's shells run (any, where the host knows none); else
-// the one the host knows its shell to read, listed by listedNameOf. Gives the name the
-// list starts with; when neither opens, the screen's failure.
+// Opens the running batch file as kBatchFile: the one the screen names when that opens as
+// a disk file and, where the host knows the running batch file, is that very file; else
+// the one the host knows, listed by listedNameOf. Gives the name the list starts with;
+// when neither opens, the screen's failure.
 Result<Text> openRunningBatchFile(FileService& files, const TextScreen& screen);
-
-// What one batch-file line adds to the error list.
-struct LogPathMatch {
-  bool found;
-  TextView path;
-};
-Result<LogPathMatch> findLogPath(TextView line);
 
 // Lists the logs of the batch file open as kBatchFile, under `batchFileName`.
 FileError writeErrorList(FileService& files, TextView batchFileName, StartProgress& progress);

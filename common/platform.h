@@ -2,7 +2,8 @@
 #define KESTREL_COMMON_PLATFORM_H_
 
 // Everything the programs need from the machine they run on. One implementation per
-// host (POSIX, DOS); the rest of the code sees nothing else of the operating system.
+// host (POSIX, Windows, DOS); the rest of the code sees nothing else of the operating
+// system.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -136,24 +137,41 @@ constexpr uint8_t kRowUnderReportBox = kReportBoxBottomRow;  // row 24 from 1 is
 
 // ---- The batch run --------------------------------------------------------------
 
-// What the host knows of the run of the batch file that started the program: on Linux,
-// the shells that run it. Where it knows none (DOS, a screen image, a program started by
-// hand at a prompt), the screen alone names the batch file and the work files are taken
-// as they stand. Call these after displayStart.
+// What the host knows of the run of the batch file that started the program. The batch
+// file is the nearest script, walking up from the program, that a shell of the run reads
+// and that runs bkstart: a helper script, a settings file held open or a runner above it
+// is passed over. Where the host knows none (DOS, a screen image, a prompt, a shell that
+// reads a pipe or -c), the screen alone names the batch file and the work files are
+// taken as they stand. Call these after displayStart.
 
-// The file name, without its directory, of a batch file that the run's shells run, the
-// one they read now first (`index` 0), then the ones that run it: copied into `name`,
-// not zero-ended, and its length returned. 0 when there is no such batch file, or its
-// name is longer than `capacity`.
-uint16_t runningBatchFileName(uint8_t index, char* name, uint16_t capacity);
+// The running batch file's name, without its directory: copied into `name`, not
+// zero-ended, and its length returned. 0 when there is none, or its name is longer than
+// `capacity`.
+uint16_t runningBatchFileName(char* name, uint16_t capacity);
 
-// Opens batch file 0 above for reading: the file its shell reads, whatever its name leads
-// to now. Fails as a missing file does when there is none.
+// Opens the running batch file for reading: the file its shell reads, whatever its name
+// leads to now. Fails as a missing file does when there is none.
 DosStatus openRunningBatchFile(uint16_t* handle);
 
-// Whether the file open as `handle` was written since the run began, by the user the
-// program runs as (or by root). True where no run is known.
-bool writtenDuringRun(uint16_t handle);
+// Whether the file open as `handle` is the running batch file itself: the same file, not
+// only one of the same name.
+bool isRunningBatchFile(uint16_t handle);
+
+// Whether a work file may be believed, as far as the host can tell.
+enum class WorkFileOrigin : uint8_t {
+  kBelievable,    // nothing the host knows speaks against it
+  kBeforeTheRun,  // written before the running batch file's run began
+  kAnotherUser,   // written by another user than the program's, or the system
+};
+
+// The origin of the work file open as `handle`. Where the host keeps no such facts for
+// the programs (DOS, a screen image) every file is believable.
+WorkFileOrigin workFileOrigin(uint16_t handle);
+
+// When the file open as `handle` was last written, in the host's own units, only to be
+// compared with another file's; false where the host keeps no such time for the programs
+// (DOS, a screen image).
+bool lastWrittenTime(uint16_t handle, int64_t* time);
 
 // ---- Keyboard break -------------------------------------------------------------
 
@@ -202,20 +220,30 @@ void reportLogMissing(const char* path, uint16_t length);
 // The verdict is written: every listed log has been looked at.
 void reportVerdictReached();
 
-// Why the report will reach no verdict, where it knows. A report that ends before its
-// verdict for any other reason (Ctrl-Break, a list it cannot read) tells none.
+// Why the report will reach no verdict. Every end before the verdict tells one; a host
+// keeps the first it is told.
 enum class NoVerdictReason : uint8_t {
   kNoList = 1,          // no ERRLIST.TMP
-  kListNotThisRuns,     // ERRLIST.TMP was not written during this run
+  kListNotThisRuns,     // ERRLIST.TMP was written before the running batch file's run
   kListOfAnotherBatch,  // it names a batch file that this run does not run; `text` the name
   kLogNotOpened,        // a listed log would not open; `text` its path, `code` the failure
   kNameTooLong,         // a listed log's path is longer than longestName(); `text` the path
+  kListOfAnotherUser,   // ERRLIST.TMP was written by another user
+  kListOlderThanStamp,  // ERRLIST.TMP is older than BATSTART: bkstart did not renew it
+  kListNotOfThisBatch,  // it does not list the logs that the running batch file names
+  kNoLogListed,         // ERRLIST.TMP names no error log
+  kListNotRead,         // ERRLIST.TMP could not be read; `code` the failure
+  kNoDotInBatchName,    // the batch name has no "." to form the logs' pattern; `text` it
+  kLogNotSized,         // a listed log's size could not be read; `text` its path
+  kStampNotRead,        // BATSTART stood there but could not be read
+  kScreenNotWritten,    // the box or the verdict could not be written
+  kStopped,             // Ctrl-Break (Ctrl-C) ended the report
 };
 // `text` is code page 437; `code` the FileError code, 0 where none is told.
 void reportNoVerdict(NoVerdictReason reason, const char* text, uint16_t length, uint16_t code);
 
-// BATSTART stood there but was not written during this run, so the box shows no time.
-void reportStartTimeRefused();
+// BATSTART stood there but is not believed (workFileOrigin), so the box shows no time.
+void reportStartTimeRefused(WorkFileOrigin origin);
 
 // ---- Memory ---------------------------------------------------------------------
 

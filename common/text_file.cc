@@ -371,10 +371,13 @@ Result<bool> isDiskFile(FileService& files, int16_t number) {
   return file->kind == FileKind::kDisk;
 }
 
-Result<bool> writtenDuringRun(FileService& files, int16_t number) {
-  TextFile* file = findOpen(files, number);
-  if (file == nullptr) return FileError::kBadFileNumber;
-  return file->kind != FileKind::kDisk || platform::writtenDuringRun(file->handle);
+FileError rewindInput(FileService& files, int16_t number) {
+  ASSIGN_OR_RETURN(TextFile * file, findInput(files, number));
+  if (file->kind != FileKind::kDisk) return FileError::kBadFileMode;
+  file->blockPosition = 0;
+  file->nextIndex = 0;
+  file->blockLength = 0;
+  return readNextBlock(*file);
 }
 
 Result<uint16_t> hostHandleOf(FileService& files, int16_t number) {

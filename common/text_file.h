@@ -56,8 +56,8 @@ Result<bool> atEndOfFile(FileService& files, int16_t number);
 Result<Real> sizeOf(FileService& files, int16_t number);
 // A file on a disk, not a device.
 Result<bool> isDiskFile(FileService& files, int16_t number);
-// Written since the run of the batch file began, where the host knows that run.
-Result<bool> writtenDuringRun(FileService& files, int16_t number);
+// Reads an input disk file again from its first byte.
+FileError rewindInput(FileService& files, int16_t number);
 // The host's handle of an open file, for a host call that looks at the file itself.
 Result<uint16_t> hostHandleOf(FileService& files, int16_t number);
 

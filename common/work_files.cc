@@ -73,14 +73,16 @@ Result<Text> listedNameOf(TextView path) {
   while (start > 0 && !isDirectorySeparator(path.at(static_cast<uint16_t>(start - 1)))) --start;
   TextView file(path.data + start, static_cast<uint16_t>(path.length - start));
   ASSIGN_OR_RETURN(Text name, Text::copyOf(file));
-  ASSIGN_OR_RETURN(int16_t dot, findText(1, file, "."));
-  if (dot == 0) RETURN_IF_FAILED(name.append(".BAT"));
+  // A "." as the first byte starts a name, not an extension.
+  Result<int16_t> dot = file.length > 1 ? findText(2, file, ".") : Result<int16_t>(int16_t{0});
+  RETURN_IF_FAILED(dot.error);
+  if (dot.value == 0) RETURN_IF_FAILED(name.append(".BAT"));
   return name;
 }
 
 Result<Text> runningBatchName() {
   char running[kLongestBatchFileName];
-  const uint16_t length = platform::runningBatchFileName(0, running, kLongestBatchFileName);
+  const uint16_t length = platform::runningBatchFileName(running, kLongestBatchFileName);
   if (length == 0) return Text();
   ASSIGN_OR_RETURN(Text name, listedNameOf(TextView(running, length)));
   upperCase(name);
@@ -89,26 +91,68 @@ Result<Text> runningBatchName() {
 
 Result<bool> namesRunningBatchFile(TextView listedName) {
   char running[kLongestBatchFileName];
-  uint8_t index = 0;
-  for (; index < 255; ++index) {
-    uint16_t length = platform::runningBatchFileName(index, running, kLongestBatchFileName);
-    if (length == 0) break;
-    ASSIGN_OR_RETURN(Text listed, listedNameOf(TextView(running, length)));
-    ASSIGN_OR_RETURN(bool same, sameIgnoringCase(listed.view(), listedName));
-    if (same) return true;
-  }
-  return index == 0;
+  const uint16_t length = platform::runningBatchFileName(running, kLongestBatchFileName);
+  if (length == 0) return true;
+  ASSIGN_OR_RETURN(Text listed, listedNameOf(TextView(running, length)));
+  return sameIgnoringCase(listed.view(), listedName);
 }
 
-FileError openThisRunsWorkFile(FileService& files, int16_t number, TextView name, bool& refused) {
-  refused = false;
+Result<LogPathMatch> findLogPath(TextView line) {
+  ASSIGN_OR_RETURN(int16_t option, findText(1, line, "/b="));
+  if (option == 0) return LogPathMatch{false, TextView()};
+  // The byte behind "/b=" is taken to be the opening quote and is skipped unseen.
+  const int16_t start = static_cast<int16_t>(option + 4);
+  ASSIGN_OR_RETURN(int16_t quote, findText(start, line, "\""));
+  // Without its closing quote the path runs to the line's end: ending the list here
+  // would leave every later log unchecked.
+  const uint16_t end = quote == 0 ? line.length : static_cast<uint16_t>(quote - 1);
+  const uint16_t from = static_cast<uint16_t>(start - 1) < end ? static_cast<uint16_t>(start - 1) : end;
+  return LogPathMatch{true, TextView(line.data + from, static_cast<uint16_t>(end - from))};
+}
+
+Result<bool> nextLogPath(FileService& files, int16_t number, Text& path) {
+  for (;;) {
+    ASSIGN_OR_RETURN(bool ended, atEndOfFile(files, number));
+    if (ended) return false;
+    // A batch file written with LF line ends is still one command a line.
+    ASSIGN_OR_RETURN(Text line, readLine(files, number, LineEnds::kCarriageReturnOrLineFeed));
+    ASSIGN_OR_RETURN(LogPathMatch match, findLogPath(line.view()));
+    if (!match.found) continue;
+    ASSIGN_OR_RETURN(path, Text::copyOf(match.path));
+    return true;
+  }
+}
+
+Result<bool> listsTheLogsOf(FileService& files, int16_t list, int16_t batch) {
+  for (;;) {
+    Text named;
+    ASSIGN_OR_RETURN(bool more, nextLogPath(files, batch, named));
+    ASSIGN_OR_RETURN(bool listEnded, atEndOfFile(files, list));
+    if (!more || listEnded) return !more && listEnded;
+    ASSIGN_OR_RETURN(Text listed, readLine(files, list));
+    if (!listed.view().equals(named.view())) return false;
+  }
+}
+
+FileError openThisRunsWorkFile(FileService& files, int16_t number, TextView name,
+                               WorkFileStanding& standing) {
+  standing = WorkFileStanding{};
   RETURN_IF_FAILED(openForInput(files, number, name));
-  Result<bool> ours = writtenDuringRun(files, number);
-  if (ours.ok() && ours.value) return FileError::kNone;
-  (void)closeFile(files, number);
-  if (!ours.ok()) return ours.error;
-  refused = true;
-  return FileError::kFileNotFound;
+  // A device of the service's own is no file the host could doubt.
+  ASSIGN_OR_RETURN(bool disk, isDiskFile(files, number));
+  if (!disk) return FileError::kNone;
+  ASSIGN_OR_RETURN(uint16_t handle, hostHandleOf(files, number));
+  standing.origin = platform::workFileOrigin(handle);
+  if (standing.origin != platform::WorkFileOrigin::kBelievable) {
+    (void)closeFile(files, number);
+    return FileError::kFileNotFound;
+  }
+  standing.writtenKnown = platform::lastWrittenTime(handle, &standing.written);
+  return FileError::kNone;
+}
+
+bool writtenSinceStamp(const WorkFileStanding& list, const WorkFileStanding& stamp) {
+  return !list.writtenKnown || !stamp.writtenKnown || list.written >= stamp.written;
 }
 
 Result<Text> readItem(FileService& files, int16_t number) {

@@ -7,7 +7,7 @@ set -euo pipefail
 # programs for their tests. clang, libclang-rt-14-dev: the libFuzzer targets of fuzz/.
 # dpkg-dev: the Debian package's dependencies; lintian: the package's check. zsh,
 # busybox, mksh, ksh: the shells an unattended run is tried under, besides sh, bash and
-# dash. strace: the fault tests, on Linux and beside DOSBox's.
+# dash, and posh, a strict POSIX shell. strace: the fault tests, on Linux and beside DOSBox's.
 # moreutils: chronic, which the exit status is tried with; time: /usr/bin/time, a wrapper.
 # prometheus (with promtool), prometheus-node-exporter and prometheus-alertmanager: the
 # metrics file, the example alerting rules, and a fleet of them run on loopback.
@@ -16,7 +16,7 @@ set -euo pipefail
 # g++-mingw-w64-x86-64-posix: the Windows build and its tests under Wine.
 packages=(cmake g++ ninja-build binutils libgtest-dev libgmock-dev faketime tmux libpng-dev
   zlib1g-dev console-data dosbox clang libclang-rt-14-dev dpkg-dev lintian zsh busybox mksh ksh
-  strace clang-format moreutils time prometheus prometheus-node-exporter prometheus-alertmanager
+  strace clang-format moreutils time posh prometheus prometheus-node-exporter prometheus-alertmanager
   qemu-system-x86 wine wine64 g++-mingw-w64-x86-64-posix)
 # The console test's guest, fetched with apt-get download into its scratch folder and
 # never installed: apt's package lists must know these.

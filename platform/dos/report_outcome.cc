@@ -13,7 +13,7 @@ void reportLogWithMessage(const char*, uint16_t, uint32_t, uint16_t) {}
 void reportLogMissing(const char*, uint16_t) {}
 void reportVerdictReached() {}
 void reportNoVerdict(NoVerdictReason, const char*, uint16_t, uint16_t) {}
-void reportStartTimeRefused() {}
+void reportStartTimeRefused(WorkFileOrigin) {}
 
 }  // namespace platform
 }  // namespace kestrel

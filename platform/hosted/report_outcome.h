@@ -43,7 +43,8 @@ struct ReportOutcome {
   std::vector<FailingLog> missingLogs;  // the first kFailingLogsNamed, of no size
   bool verdictReached = false;
   std::optional<NoVerdict> noVerdict;  // the first reason told
-  bool startTimeRefused = false;
+  // Why BATSTART was not believed, where it stood there but was not.
+  std::optional<WorkFileOrigin> startTimeRefused;
 };
 
 // As told so far.

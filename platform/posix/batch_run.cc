@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include "common/platform.h"
+#include "platform/posix/batch_run.h"
 #include "platform/posix/display.h"
 #include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/files.h"
-#include "platform/posix/process/batch_shells.h"
 
 namespace kestrel {
 namespace platform {
@@ -17,6 +17,19 @@ namespace {
 // File systems keep coarse times, some only to two seconds: a file written in the run's
 // first moments may carry a time just before it.
 constexpr int64_t kTimestampSlackNanoseconds = 2000000000;
+
+// The kernel's own record of a file: a library that fakes the clock fakes file times
+// too, and the run's start comes from the kernel.
+bool kernelStatus(int descriptor, struct statx* status) {
+  return syscall(SYS_statx, descriptor, "", AT_EMPTY_PATH, STATX_MTIME | STATX_UID | STATX_INO,
+                 status) == 0;
+}
+
+int64_t nanosecondsOf(const struct statx_timestamp& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+}  // namespace
 
 // The shells that run the batch file name it for certain, however it was started: typed
 // as `sh nightly.bat` behind any prompt, by a path, or from cron with no screen. Only
@@ -27,28 +40,18 @@ const BatchRun& batchRun() {
   return run;
 }
 
-// The kernel's own record of a file: a library that fakes the clock fakes file times
-// too, and the run's start comes from the kernel.
-bool kernelStatus(int descriptor, struct statx* status) {
-  return syscall(SYS_statx, descriptor, "", AT_EMPTY_PATH, STATX_MTIME | STATX_UID, status) == 0;
-}
-
-}  // namespace
-
-uint16_t runningBatchFileName(uint8_t index, char* name, uint16_t capacity) {
+uint16_t runningBatchFileName(char* name, uint16_t capacity) {
   const BatchRun& run = batchRun();
-  if (index >= run.scripts.size()) return 0;
-  const std::string& script = run.scripts[index].second.name;
-  if (script.empty() || script.size() > capacity) return 0;
+  const std::string& script = run.script.name;
+  if (!run.known || script.empty() || script.size() > capacity) return 0;
   memcpy(name, script.data(), script.size());
   return static_cast<uint16_t>(script.size());
 }
 
 DosStatus openRunningBatchFile(uint16_t* handle) {
   const BatchRun& run = batchRun();
-  if (run.scripts.empty()) return DosStatus::dosError(kDosFileNotFound);
-  const std::string path =
-      descriptorPath(run.scripts.front().first, run.scripts.front().second.descriptor);
+  if (!run.known) return DosStatus::dosError(kDosFileNotFound);
+  const std::string path = descriptorPath(run.shell, run.script.descriptor);
   // A file of its own, opened again: the shell's position in it is left alone.
   const int descriptor = retryInterrupted(
       [&] { return open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
@@ -56,15 +59,32 @@ DosStatus openRunningBatchFile(uint16_t* handle) {
   return handleForOpenedFile(descriptor, handle);
 }
 
-bool writtenDuringRun(uint16_t handle) {
+bool isRunningBatchFile(uint16_t handle) {
   const BatchRun& run = batchRun();
-  if (!run.known) return true;
+  struct stat opened;
+  return run.known && fstat(handle, &opened) == 0 && opened.st_dev == run.script.identity.device &&
+         opened.st_ino == run.script.identity.inode;
+}
+
+// A screen image stands for a PC under DOS, where every work file is taken as it stands.
+WorkFileOrigin workFileOrigin(uint16_t handle) {
+  if (displayIsScreenImageFile()) return WorkFileOrigin::kBelievable;
   struct statx status;
-  if (!kernelStatus(handle, &status)) return false;
-  const bool owned = status.stx_uid == geteuid() || status.stx_uid == 0;
-  const int64_t written =
-      static_cast<int64_t>(status.stx_mtime.tv_sec) * 1000000000 + status.stx_mtime.tv_nsec;
-  return owned && written >= run.startNanoseconds - kTimestampSlackNanoseconds;
+  if (!kernelStatus(handle, &status)) return WorkFileOrigin::kBeforeTheRun;
+  if (status.stx_uid != geteuid() && status.stx_uid != 0) return WorkFileOrigin::kAnotherUser;
+  const BatchRun& run = batchRun();
+  if (run.known &&
+      nanosecondsOf(status.stx_mtime) < run.startNanoseconds - kTimestampSlackNanoseconds) {
+    return WorkFileOrigin::kBeforeTheRun;
+  }
+  return WorkFileOrigin::kBelievable;
+}
+
+bool lastWrittenTime(uint16_t handle, int64_t* time) {
+  struct statx status;
+  if (displayIsScreenImageFile() || !kernelStatus(handle, &status)) return false;
+  *time = nanosecondsOf(status.stx_mtime);
+  return true;
 }
 
 }  // namespace platform

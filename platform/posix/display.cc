@@ -123,6 +123,12 @@ bool soundDisplayTone() {
   return shown.output->toneQueued();
 }
 
+void writeLineUnderDisplay(const std::string& line) {
+  Display* shown = displayInUse().get();
+  if (shown == nullptr || !shown->shellPromptFollows) return;
+  shown->output->lineUnderScreen(shown->screen, line);
+}
+
 void finishDisplay() {
   Display* shown = displayInUse().get();
   if (shown == nullptr || !shown->changed) return;

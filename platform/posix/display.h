@@ -3,6 +3,8 @@
 
 // What the rest of the POSIX layer asks of the display beyond platform.h.
 
+#include <string>
+
 #include "common/platform.h"
 #include "platform/posix/screen/open.h"
 
@@ -13,6 +15,11 @@ namespace platform {
 // handed back to the shell, or the screen printed. Nothing when the program showed
 // nothing, so a program that only read the screen leaves everything as it found it.
 void finishDisplay();
+
+// After finishDisplay, on a display drawn over a live shell (a terminal, tmux, the
+// console): `line` (UTF-8) on the row under the box, where the end left the cursor, and
+// the cursor on the row below it, for the prompt. Nothing on any other display.
+void writeLineUnderDisplay(const std::string& line);
 
 // Whether finishDisplay is to print the screen as plain rows (on standard output).
 bool displayPrintsPlainRows();

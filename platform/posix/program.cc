@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "common/platform.h"
+#include "platform/hosted/outcome/verdict_lines.h"
+#include "platform/posix/batch_run.h"
 #include "platform/posix/display.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/outcome/pass_on_outcome.h"
@@ -30,11 +32,17 @@ void endProgram() {
   // Only a report has an outcome to pass on: bkstart's end asks nothing of its
   // surroundings.
   if (!reportOutcome().begun) exit(0);
+  const EnvironmentVariables variables = currentVariables();
+  // On a terminal the box stands alone, but a report without a verdict says why under it.
+  if (!plainRows) {
+    const std::string why = noVerdictLine(reportOutcome(), variables);
+    if (!why.empty()) writeLineUnderDisplay(why.substr(0, why.size() - 1));
+  }
   char folder[PATH_MAX];
   const std::string here = getcwd(folder, sizeof folder) != nullptr ? folder : "";
-  exit(passOnReportOutcome(reportOutcome(),
-                           ProgramEndContext{currentVariables(), plainRows, STDOUT_FILENO,
-                                             time(nullptr), here, STDERR_FILENO}));
+  exit(passOnReportOutcome(
+      reportOutcome(), ProgramEndContext{variables, plainRows, STDOUT_FILENO, time(nullptr), here,
+                                         STDERR_FILENO, batchRun().processesUnreadable}));
 }
 
 }  // namespace platform

@@ -185,6 +185,10 @@ HANDLE windowsHandleOf(uint16_t handle) {
   return file == nullptr ? INVALID_HANDLE_VALUE : file->handle;
 }
 
+DosStatus handleForOpenedFile(HANDLE opened, uint16_t* handle) {
+  return keep(opened, false, handle);
+}
+
 uint16_t longestName() { return kLongestWindowsPath; }
 
 DosStatus openFile(const char* name, Access access, uint16_t* handle) {

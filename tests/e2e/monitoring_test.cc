@@ -225,9 +225,15 @@ TEST_F(MonitoringTest, TheMetricsFileOfARun) {
       {"kestrel_backup_duration_seconds" + labels, 754},
       {"kestrel_no_verdict_reason" + reason + "\"no_list\"}", 0},
       {"kestrel_no_verdict_reason" + reason + "\"list_not_this_runs\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"list_of_another_user\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"list_older_than_stamp\"}", 0},
       {"kestrel_no_verdict_reason" + reason + "\"list_of_another_batch\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"no_log_listed\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"list_not_read\"}", 0},
       {"kestrel_no_verdict_reason" + reason + "\"log_not_opened\"}", 0},
       {"kestrel_no_verdict_reason" + reason + "\"name_too_long\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"stamp_not_read\"}", 0},
+      {"kestrel_no_verdict_reason" + reason + "\"screen_not_written\"}", 0},
       {"kestrel_no_verdict_reason" + reason + "\"ended_early\"}", 0},
   };
   EXPECT_EQ(samples, expected);
@@ -508,12 +514,12 @@ TEST_F(MonitoringTest, AReaderThatWentAwayCostsTheRowsAndNothingElse) {
 
 TEST_F(MonitoringTest, AReaderNeverSeesAHalfWrittenFile) {
   constexpr int kRuns = 150;
-  put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\n");  // no beep to wait for
   const std::string file = metrics_ + "/" + metricsFileOf("NIGHTLY.BAT");
   // Two start stamps, so each run replaces the file with other contents.
   std::set<std::string> wholeFiles;
   for (const char* stamp : {" 36000 \r\n", " 36600 \r\n"}) {
     put("BATSTART", stamp);
+    put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\n");  // no beep to wait for
     report({{"KESTREL_METRICS_DIR", metrics_}});
     wholeFiles.insert(metricsFile(metricsFileOf("NIGHTLY.BAT")));
   }

@@ -22,5 +22,6 @@ SECTIONS {
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) }
 }
 
-/* Room for the stack reserve and a useful heap in the 64 KB. */
-ASSERT(__bss_end <= 0x8100, "program too large for one 64 KB segment with a heap")
+/* Room for the stack reserve and a heap of 24 KB in the 64 KB: far more than the
+   lines of a DOS batch file or list (at most 127 bytes from the DOS shell) take. */
+ASSERT(__bss_end <= 0x9000, "program too large for one 64 KB segment with a heap")

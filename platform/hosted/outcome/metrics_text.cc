@@ -10,12 +10,11 @@ namespace {
 
 constexpr size_t kLongestStem = 64;
 
-constexpr NoVerdictReason kReasons[] = {
-    NoVerdictReason::kNoList,
-    NoVerdictReason::kListNotThisRuns,
-    NoVerdictReason::kListOfAnotherBatch,
-    NoVerdictReason::kLogNotOpened,
-    NoVerdictReason::kNameTooLong,
+// Every name reasonName gives, once each, in the order the file lists them.
+constexpr std::string_view kReasonNames[] = {
+    "no_list",         "list_not_this_runs", "list_of_another_user", "list_older_than_stamp",
+    "list_of_another_batch", "no_log_listed", "list_not_read",       "log_not_opened",
+    "name_too_long",   "stamp_not_read",     "screen_not_written",   kEndedEarly,
 };
 
 bool keptInStem(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'); }
@@ -115,12 +114,29 @@ std::string_view reasonName(NoVerdictReason reason) {
       return "no_list";
     case NoVerdictReason::kListNotThisRuns:
       return "list_not_this_runs";
+    case NoVerdictReason::kListOfAnotherUser:
+      return "list_of_another_user";
+    case NoVerdictReason::kListOlderThanStamp:
+      return "list_older_than_stamp";
     case NoVerdictReason::kListOfAnotherBatch:
+    case NoVerdictReason::kListNotOfThisBatch:
       return "list_of_another_batch";
+    case NoVerdictReason::kNoLogListed:
+      return "no_log_listed";
+    case NoVerdictReason::kListNotRead:
+    case NoVerdictReason::kNoDotInBatchName:
+      return "list_not_read";
     case NoVerdictReason::kLogNotOpened:
+    case NoVerdictReason::kLogNotSized:
       return "log_not_opened";
     case NoVerdictReason::kNameTooLong:
       return "name_too_long";
+    case NoVerdictReason::kStampNotRead:
+      return "stamp_not_read";
+    case NoVerdictReason::kScreenNotWritten:
+      return "screen_not_written";
+    case NoVerdictReason::kStopped:
+      break;
   }
   return kEndedEarly;
 }
@@ -152,10 +168,7 @@ std::string metricsText(const ReportOutcome& outcome, const MetricsIdentity& ide
            "Why bkreport reached no verdict: 1 for the reason that holds, 0 for the others; "
            "all 0 after a verdict.");
   const std::string_view held = reasonHeld(outcome);
-  std::vector<std::string_view> names;
-  for (NoVerdictReason reason : kReasons) names.push_back(reasonName(reason));
-  names.push_back(kEndedEarly);
-  for (std::string_view name : names) {
+  for (std::string_view name : kReasonNames) {
     addSample(text, "kestrel_no_verdict_reason", labels + ",reason=\"" + std::string(name) + "\"",
               name == held ? "1" : "0");
   }

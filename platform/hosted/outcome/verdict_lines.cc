@@ -1,5 +1,9 @@
 #include "platform/hosted/outcome/verdict_lines.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/hosted/cp437.h"
 #include "platform/hosted/variable_names.h"
 
@@ -34,8 +38,8 @@ std::string logLine(const FailingLog& log, const std::string& what) {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The cause told for a path that starts with a drive no variable maps, such as "D:":
-// when such a log cannot be opened, the unmapped drive is by far the likeliest reason.
+// The drive of a path that starts with one no variable maps, such as "D:": when such a
+// log cannot be opened, the unmapped drive is by far the likeliest reason.
 std::string unmappedDriveOf(const std::string& path, const EnvironmentVariables& variables) {
   if (path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') return "";
   const char letter = static_cast<char>(path[0] & ~0x20);
@@ -44,35 +48,148 @@ std::string unmappedDriveOf(const std::string& path, const EnvironmentVariables&
   return std::string(1, letter) + ": is not mapped (set " + variable + ")";
 }
 
-std::string logNotOpenedText(const NoVerdict& why, const EnvironmentVariables& variables,
-                             Drives drives) {
-  if (why.text.empty()) return "a blank line of ERRLIST.TMP names no error log.";
-  const std::string drive =
-      drives == Drives::kMappedByVariables ? unmappedDriveOf(why.text, variables) : "";
-  const std::string cause = drive.empty() ? "error " + std::to_string(why.code) : "drive " + drive;
-  return cp437TextToUtf8(why.text) + " could not be opened: " + cause + ".";
+// A failure's code with what it means, for the reader who has no table of them.
+std::string failureText(uint16_t code) {
+  const char* meaning = nullptr;
+  switch (code) {
+    case 15: meaning = "too long"; break;
+    case 57: meaning = "device error"; break;
+    case 61: meaning = "disk full"; break;
+    case 62: meaning = "ended early"; break;
+    case 64: meaning = "bad file name"; break;
+    case 68: meaning = "no such drive"; break;
+    case 70: meaning = "permission denied"; break;
+    case 71: meaning = "drive not ready"; break;
+    case 72: meaning = "media error"; break;
+    case 75: meaning = "access denied"; break;
+    case 76: meaning = "path not found"; break;
+    default: break;
+  }
+  const std::string number = "error " + std::to_string(code);
+  return meaning == nullptr ? number : number + ", " + meaning;
 }
 
-std::string noVerdictText(const ReportOutcome& outcome, const EnvironmentVariables& variables,
-                          Drives drives, uint16_t longest) {
-  if (!outcome.noVerdict) return "the report ended before it.";
+// A piece of a reason line: the line's own words, or a name or line quoted from a file
+// (code page 437), which is cut to what the line leaves it.
+struct Piece {
+  std::string text;
+  bool quoted;
+};
+
+Piece words(std::string text) { return Piece{std::move(text), false}; }
+Piece quoted(std::string text) { return Piece{std::move(text), true}; }
+
+// The middle of `text` gives way to "...", so that both ends stay: a path's drive and
+// its file name.
+std::string cutTo(const std::string& text, size_t width) {
+  constexpr size_t kShortest = 5;
+  width = width < kShortest ? kShortest : width;
+  if (text.size() <= width) return text;
+  const size_t head = (width - 3) / 2;
+  const size_t tail = width - 3 - head;
+  return text.substr(0, head) + "..." + text.substr(text.size() - tail);
+}
+
+// The pieces on one line of kLineColumns columns, the quoted ones sharing the room the
+// words leave; each quoted byte is one column, shown as its glyph.
+std::string oneLine(const std::vector<Piece>& pieces) {
+  size_t fixed = 0;
+  std::vector<size_t> quotedLengths;
+  for (const Piece& piece : pieces) {
+    if (piece.quoted) {
+      quotedLengths.push_back(piece.text.size());
+    } else {
+      fixed += piece.text.size();
+    }
+  }
+  size_t room = fixed < kLineColumns ? kLineColumns - fixed : 0;
+  // The shorter quotes keep their whole length; the rest share what is left.
+  std::vector<size_t> widths(quotedLengths.size());
+  std::vector<size_t> order(quotedLengths.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return quotedLengths[a] < quotedLengths[b]; });
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t share = room / (order.size() - k);
+    widths[order[k]] = std::min(quotedLengths[order[k]], share);
+    room -= widths[order[k]];
+  }
+  std::string line;
+  size_t next = 0;
+  for (const Piece& piece : pieces) {
+    line += piece.quoted ? cp437TextToUtf8(cutTo(piece.text, widths[next++])) : piece.text;
+  }
+  return line;
+}
+
+std::string runningName(const ReportOutcome& outcome) {
+  return outcome.runningBatchName.value_or("the batch file");
+}
+
+std::vector<Piece> logNotOpenedPieces(const NoVerdict& why, const EnvironmentVariables& variables,
+                                      Drives drives) {
+  if (why.text.empty()) return {words("No verdict: a blank line of ERRLIST.TMP names no log.")};
+  const std::string drive =
+      drives == Drives::kMappedByVariables ? unmappedDriveOf(why.text, variables) : "";
+  if (!drive.empty()) return {words("No verdict: "), quoted(why.text), words(": drive " + drive + ".")};
+  return {words("No verdict: "), quoted(why.text),
+          words(" would not open (" + failureText(why.code) + ").")};
+}
+
+std::vector<Piece> noVerdictPieces(const ReportOutcome& outcome,
+                                   const EnvironmentVariables& variables, Drives drives,
+                                   uint16_t longest) {
+  if (!outcome.noVerdict) return {words("No verdict: the report ended early.")};
   const NoVerdict& why = *outcome.noVerdict;
   switch (why.reason) {
     case NoVerdictReason::kNoList:
-      return "there is no ERRLIST.TMP, so no error log was looked at.";
+      return {words("No verdict: there is no ERRLIST.TMP, so no error log was looked at.")};
     case NoVerdictReason::kListNotThisRuns:
-      return "ERRLIST.TMP was not written by this run (bkstart could not list this batch "
-             "file's error logs), so no error log was looked at.";
+      return {words("No verdict: ERRLIST.TMP was written before this run of "),
+              quoted(runningName(outcome)), words(" began.")};
+    case NoVerdictReason::kListOfAnotherUser:
+      return {words("No verdict: ERRLIST.TMP was written by another user, so it is not believed.")};
+    case NoVerdictReason::kListOlderThanStamp:
+      return {words("No verdict: ERRLIST.TMP is older than BATSTART: bkstart did not renew it.")};
     case NoVerdictReason::kListOfAnotherBatch:
-      return "ERRLIST.TMP lists the error logs of " + cp437TextToUtf8(why.text) +
-             ", not of the batch file that runs.";
+      return {words("No verdict: ERRLIST.TMP is the list of "), quoted(why.text),
+              words(", not of "), quoted(runningName(outcome)), words(".")};
+    case NoVerdictReason::kListNotOfThisBatch:
+      return {words("No verdict: ERRLIST.TMP does not list the logs that "),
+              quoted(runningName(outcome)), words(" names.")};
+    case NoVerdictReason::kNoLogListed:
+      return {words("No verdict: ERRLIST.TMP names no error log.")};
+    case NoVerdictReason::kListNotRead:
+      if (why.code == 62) return {words("No verdict: ERRLIST.TMP is empty.")};
+      return {words("No verdict: ERRLIST.TMP could not be read (" + failureText(why.code) + ").")};
+    case NoVerdictReason::kNoDotInBatchName:
+      return {words("No verdict: the batch name "), quoted(why.text),
+              words(" has no \".\" for the logs' pattern.")};
     case NoVerdictReason::kLogNotOpened:
-      return logNotOpenedText(why, variables, drives);
+      return logNotOpenedPieces(why, variables, drives);
+    case NoVerdictReason::kLogNotSized:
+      return {words("No verdict: the size of "), quoted(why.text),
+              words(" could not be read (" + failureText(why.code) + ").")};
     case NoVerdictReason::kNameTooLong:
-      return "the path of a listed error log is longer than " + std::to_string(longest) +
-             " bytes: " + cp437TextToUtf8(why.text.substr(0, 60)) + "...";
+      return {words("No verdict: a listed path is longer than " + std::to_string(longest) +
+                    " bytes: "),
+              quoted(why.text)};
+    case NoVerdictReason::kStampNotRead:
+      if (why.code == 62) return {words("No verdict: BATSTART is empty.")};
+      return {words("No verdict: BATSTART could not be read (" + failureText(why.code) + ").")};
+    case NoVerdictReason::kScreenNotWritten:
+      return {words("No verdict: the screen could not be written (" + failureText(why.code) +
+                    ").")};
+    case NoVerdictReason::kStopped:
+      return {words("No verdict: the report was stopped before it.")};
   }
-  return "the report ended before it.";
+  return {words("No verdict: the report ended early.")};
+}
+
+std::string startTimeLine(WorkFileOrigin origin) {
+  return origin == WorkFileOrigin::kAnotherUser
+             ? "BATSTART was written by another user, so the total time is not shown.\n"
+             : "BATSTART was not written by this run, so the total time is not shown.\n";
 }
 
 }  // namespace
@@ -98,15 +215,17 @@ std::string failingLogLines(const ReportOutcome& outcome) {
   return lines;
 }
 
+std::string noVerdictLine(const ReportOutcome& outcome, const EnvironmentVariables& variables,
+                          Drives drives, uint16_t longest) {
+  if (!outcome.begun || outcome.verdictReached) return "";
+  return oneLine(noVerdictPieces(outcome, variables, drives, longest)) + "\n";
+}
+
 std::string reasonLines(const ReportOutcome& outcome, const EnvironmentVariables& variables,
                         Drives drives, uint16_t longest) {
   std::string lines;
-  if (outcome.startTimeRefused) {
-    lines += "BATSTART was not written by this run, so the total time is not shown.\n";
-  }
-  if (!outcome.verdictReached)
-    lines += "No verdict: " + noVerdictText(outcome, variables, drives, longest) + "\n";
-  return lines;
+  if (outcome.startTimeRefused) lines += startTimeLine(*outcome.startTimeRefused);
+  return lines + noVerdictLine(outcome, variables, drives, longest);
 }
 
 }  // namespace platform

@@ -24,10 +24,20 @@ std::string failingLogLines(const ReportOutcome& outcome);
 // its own (Windows), where a drive is never "not mapped".
 enum class Drives : uint8_t { kMappedByVariables, kHostsOwn };
 
-// A line saying why the report reached no verdict, and one when the start time shown is
-// missing because BATSTART was not this run's. Nothing for a report with a verdict and
-// its time. `variables` tell which drives are mapped; `longest` is the host's
-// longestName(), asked where the host's layer is linked.
+// The columns of a reason line: the box's width, so that on a terminal it stands whole on
+// the row under the box.
+constexpr size_t kLineColumns = 80;
+
+// "No verdict: " and why, on one line of at most kLineColumns columns: a name or line
+// quoted from a file is cut to fit. Nothing for a report with a verdict. `variables` tell
+// which drives are mapped; `longest` is the host's longestName(), asked where the host's
+// layer is linked.
+std::string noVerdictLine(const ReportOutcome& outcome, const EnvironmentVariables& variables,
+                          Drives drives = Drives::kMappedByVariables,
+                          uint16_t longest = longestName());
+
+// The line saying why the start time is missing where BATSTART was not believed, then the
+// no-verdict line. Nothing for a report with a verdict and its time.
 std::string reasonLines(const ReportOutcome& outcome, const EnvironmentVariables& variables,
                         Drives drives = Drives::kMappedByVariables,
                         uint16_t longest = longestName());

@@ -41,12 +41,12 @@ TEST(LogLinesTest, TheHostsPathAndSizeBesideTheListedOnes) {
   // A host path the same as the listed one says nothing more; a control byte in one
   // never reaches the reader.
   outcome.failingLogs = {FailingLog{"C:\\A.LOG", "C:\\A.LOG", 1},
-                         FailingLog{"B.LOG", "/srv/\x1B[2JB.LOG", 2}};
+                         FailingLog{"B.LOG", "/srv/\x1B[2J\x7F""B.LOG", 2}};
   outcome.missingLogs.clear();
   outcome.logsMissing = 0;
   EXPECT_EQ(failingLogLines(outcome),
             "C:\\A.LOG: 1 byte\n"
-            "B.LOG (/srv/?[2JB.LOG): 2 bytes\n");
+            "B.LOG (/srv/?[2J?B.LOG): 2 bytes\n");
 }
 
 TEST(LogLinesTest, AfterAHundredMissingLogsTheRestAreCounted) {
@@ -119,25 +119,42 @@ TEST(ReasonLinesTest, EachReasonForNoVerdictInOneLine) {
       {NoVerdictReason::kNoList, "", 0,
        "No verdict: there is no ERRLIST.TMP, so no error log was looked at.\n"},
       {NoVerdictReason::kListNotThisRuns, "", 0,
-       "No verdict: ERRLIST.TMP was not written by this run (bkstart could not list this batch "
-       "file's error logs), so no error log was looked at.\n"},
-      {NoVerdictReason::kListOfAnotherBatch, "weekly.bat", 0,
-       "No verdict: ERRLIST.TMP lists the error logs of weekly.bat, not of the batch file that "
-       "runs.\n"},
+       "No verdict: ERRLIST.TMP was written before this run of WEEKLY.BAT began.\n"},
+      {NoVerdictReason::kListOfAnotherUser, "", 0,
+       "No verdict: ERRLIST.TMP was written by another user, so it is not believed.\n"},
+      {NoVerdictReason::kListOlderThanStamp, "", 0,
+       "No verdict: ERRLIST.TMP is older than BATSTART: bkstart did not renew it.\n"},
+      {NoVerdictReason::kListOfAnotherBatch, "nightly.bat", 0,
+       "No verdict: ERRLIST.TMP is the list of nightly.bat, not of WEEKLY.BAT.\n"},
+      {NoVerdictReason::kListNotOfThisBatch, "", 0,
+       "No verdict: ERRLIST.TMP does not list the logs that WEEKLY.BAT names.\n"},
+      {NoVerdictReason::kNoLogListed, "", 0, "No verdict: ERRLIST.TMP names no error log.\n"},
+      {NoVerdictReason::kListNotRead, "", 62, "No verdict: ERRLIST.TMP is empty.\n"},
+      {NoVerdictReason::kListNotRead, "", 57,
+       "No verdict: ERRLIST.TMP could not be read (error 57, device error).\n"},
+      {NoVerdictReason::kNoDotInBatchName, "NIGHTLY", 0,
+       "No verdict: the batch name NIGHTLY has no \".\" for the logs' pattern.\n"},
       {NoVerdictReason::kLogNotOpened, "D:\\NIGHTLY.DLG", 68,
-       "No verdict: D:\\NIGHTLY.DLG could not be opened: drive D: is not mapped (set "
-       "KESTREL_DRIVE_D).\n"},
+       "No verdict: D:\\NIGHTLY.DLG: drive D: is not mapped (set KESTREL_DRIVE_D).\n"},
       {NoVerdictReason::kLogNotOpened, "d:\\x.dlg", 68,
-       "No verdict: d:\\x.dlg could not be opened: drive D: is not mapped (set "
-       "KESTREL_DRIVE_D).\n"},
+       "No verdict: d:\\x.dlg: drive D: is not mapped (set KESTREL_DRIVE_D).\n"},
       {NoVerdictReason::kLogNotOpened, "C:\\NO\\SUCH.CLG", 76,
-       "No verdict: C:\\NO\\SUCH.CLG could not be opened: error 76.\n"},
+       "No verdict: C:\\NO\\SUCH.CLG would not open (error 76, path not found).\n"},
       {NoVerdictReason::kLogNotOpened, "", 64,
-       "No verdict: a blank line of ERRLIST.TMP names no error log.\n"},
+       "No verdict: a blank line of ERRLIST.TMP names no log.\n"},
+      {NoVerdictReason::kLogNotSized, "C:\\A.CLG", 57,
+       "No verdict: the size of C:\\A.CLG could not be read (error 57, device error).\n"},
+      {NoVerdictReason::kStampNotRead, "", 62, "No verdict: BATSTART is empty.\n"},
+      {NoVerdictReason::kStampNotRead, "", 70,
+       "No verdict: BATSTART could not be read (error 70, permission denied).\n"},
+      {NoVerdictReason::kScreenNotWritten, "", 5,
+       "No verdict: the screen could not be written (error 5).\n"},
+      {NoVerdictReason::kStopped, "", 0, "No verdict: the report was stopped before it.\n"},
   };
   for (const auto& c : cases) {
     ReportOutcome outcome;
     outcome.begun = true;
+    outcome.runningBatchName = "WEEKLY.BAT";
     outcome.noVerdict = NoVerdict{c.reason, c.text, c.code};
     EXPECT_EQ(reasonLines(outcome, mapped), c.line) << c.text;
   }
@@ -146,12 +163,15 @@ TEST(ReasonLinesTest, EachReasonForNoVerdictInOneLine) {
 TEST(ReasonLinesTest, AReportThatEndedWithoutAReasonSaysSo) {
   ReportOutcome ended;
   ended.begun = true;
-  EXPECT_EQ(reasonLines(ended, {}), "No verdict: the report ended before it.\n");
+  EXPECT_EQ(reasonLines(ended, {}), "No verdict: the report ended early.\n");
   ended.verdictReached = true;
   EXPECT_EQ(reasonLines(ended, {}), "");
-  ended.startTimeRefused = true;
+  ended.startTimeRefused = WorkFileOrigin::kBeforeTheRun;
   EXPECT_EQ(reasonLines(ended, {}),
             "BATSTART was not written by this run, so the total time is not shown.\n");
+  ended.startTimeRefused = WorkFileOrigin::kAnotherUser;
+  EXPECT_EQ(reasonLines(ended, {}),
+            "BATSTART was written by another user, so the total time is not shown.\n");
 }
 
 TEST(ReasonLinesTest, WhereDrivesAreTheHostsOwnNoneIsUnmapped) {
@@ -159,19 +179,58 @@ TEST(ReasonLinesTest, WhereDrivesAreTheHostsOwnNoneIsUnmapped) {
   outcome.begun = true;
   outcome.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, "D:\\X.LOG", 76};
   EXPECT_EQ(reasonLines(outcome, {}, Drives::kHostsOwn),
-            "No verdict: D:\\X.LOG could not be opened: error 76.\n");
+            "No verdict: D:\\X.LOG would not open (error 76, path not found).\n");
   EXPECT_NE(reasonLines(outcome, {}).find("(set KESTREL_DRIVE_D)"), std::string::npos);
 }
 
-TEST(ReasonLinesTest, ATooLongPathIsShownInPart) {
+// A quoted name fills the line to its last column and no further: its middle gives way,
+// so that its start and its file name both stay.
+TEST(ReasonLinesTest, AQuotedNameIsCutToWhatFitsOneLine) {
+  const struct {
+    NoVerdictReason reason;
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {NoVerdictReason::kNameTooLong, "C:\\" + std::string(5000, 'X') + "\\END.LOG",
+       "No verdict: a listed path is longer than " + std::to_string(longestName()) +
+           " bytes: "},
+      {NoVerdictReason::kLogNotOpened, "C:\\" + std::string(200, 'Y') + "\\END.LOG",
+       "No verdict: "},
+      {NoVerdictReason::kListOfAnotherBatch, std::string(100, 'L') + ".BAT",
+       "No verdict: ERRLIST.TMP is the list of "},
+  };
+  for (const auto& c : cases) {
+    ReportOutcome outcome;
+    outcome.begun = true;
+    outcome.runningBatchName = std::string(90, 'R') + ".BAT";
+    outcome.noVerdict = NoVerdict{c.reason, c.text, 76};
+    const std::string line = reasonLines(outcome, {});
+    EXPECT_EQ(line.size(), kLineColumns + 1) << line;
+    EXPECT_EQ(line.substr(0, c.line.size()), c.line);
+    EXPECT_NE(line.find("..."), std::string::npos) << line;
+  }
+  // One that fits is whole.
+  ReportOutcome fits;
+  fits.begun = true;
+  const std::string words = " would not open (error 76, path not found).";
+  const std::string path = "C:\\" + std::string(kLineColumns - 12 - 3 - words.size(), 'Z');
+  fits.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, path, 76};
+  const std::string line = reasonLines(fits, {}, Drives::kHostsOwn);
+  EXPECT_EQ(line, "No verdict: " + path + words + "\n");
+  EXPECT_EQ(line.size(), kLineColumns + 1);
+  fits.noVerdict->text += "Z";
+  EXPECT_NE(reasonLines(fits, {}, Drives::kHostsOwn).find("..."), std::string::npos);
+}
+
+// The file name ends what is kept of a cut path: the reader sees which file it was.
+TEST(ReasonLinesTest, ACutNameKeepsItsStartAndItsEnd) {
   ReportOutcome outcome;
   outcome.begun = true;
-  outcome.noVerdict = NoVerdict{NoVerdictReason::kNameTooLong, std::string(5000, 'X'), 64};
-  const std::string line = reasonLines(outcome, {});
-  EXPECT_EQ(line.find("No verdict: the path of a listed error log is longer than " +
-                      std::to_string(longestName()) + " bytes: "),
-            0u);
-  EXPECT_LT(line.size(), 200u);
+  outcome.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened,
+                                "C:\\LOGS\\" + std::string(200, 'M') + "\\NIGHTLY.CLG", 76};
+  const std::string line = reasonLines(outcome, {}, Drives::kHostsOwn);
+  EXPECT_EQ(line.find("No verdict: C:\\LOGS\\MMM"), 0u) << line;
+  EXPECT_NE(line.find("...NIGHTLY.CLG would not open"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -53,7 +53,12 @@ void writeMetrics(const ReportOutcome& outcome, const std::string& directory,
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context) {
   if (!outcome.begun) return 0;
   if (context.plainRowsPrinted) {
-    writeAllTo(context.output, failingLogLines(outcome) + reasonLines(outcome, context.variables));
+    const std::string unknownRun =
+        context.processesUnreadable
+            ? "The batch file that runs is not known: /proc could not be read.\n"
+            : "";
+    writeAllTo(context.output,
+               failingLogLines(outcome) + unknownRun + reasonLines(outcome, context.variables));
   }
   const std::string directory = variableOf(context.variables, kMetricsFolderVariable);
   if (!directory.empty()) writeMetrics(outcome, directory, context);

@@ -25,6 +25,7 @@ struct ProgramEndContext {
   int64_t unixSeconds;
   std::string folder;  // the current directory, where the report's work files are
   int errors;          // where a metrics file that could not be written is told of
+  bool processesUnreadable = false;  // no batch run could be known: /proc could not be read
 };
 
 // The exit status. A metrics file that cannot be written changes nothing of the report:

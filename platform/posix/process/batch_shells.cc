@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/hosted/batch_text.h"
+
 namespace kestrel {
 namespace platform {
 namespace {
@@ -56,6 +58,14 @@ std::optional<FileIdentity> identityOfOperand(pid_t shell, const std::string& op
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
+// Read through the shell's own descriptor: the very file it reads, whatever its name
+// leads to now.
+bool scriptRunsBkstart(pid_t shell, int descriptor) {
+  const std::optional<std::string> text =
+      readProcFile(descriptorPath(shell, descriptor), kLongestScriptLooked);
+  return text && runsBkstart(*text, ScriptSyntax::kPosixShell);
+}
+
 bool isSubshellOf(const RunShell& shell, const RunShell& above) {
   return shell.facts.parent == above.process &&
          shell.facts.commandLine == above.facts.commandLine &&
@@ -71,8 +81,8 @@ std::vector<RunShell> shellsOfRun(pid_t parent, uid_t user, const FactsLookup& f
     std::optional<ProcessFacts> facts = factsOf(process);
     if (!facts || facts->owner != user) break;
     RunShell shell{process, *facts, commandOf(facts->commandLine, facts->executableName)};
-    if (shell.command.kind != CommandKind::kPassThrough) {
-      if (!isShell(shell.command.kind) || endsWalk(shell)) break;
+    if (isShell(shell.command.kind)) {
+      if (endsWalk(shell)) break;
       shells.push_back(shell);
     }
     process = facts->parent;
@@ -100,20 +110,23 @@ std::vector<HeldScript> scriptsOfShell(const Command& command, const std::vector
   std::vector<HeldScript> scripts;
   for (auto file = own.rbegin(); file != own.rend(); ++file) {
     if ((*file)->descriptor <= below || isRemoved(**file)) continue;
-    scripts.push_back(HeldScript{(*file)->descriptor, std::string(baseName((*file)->target))});
+    scripts.push_back(HeldScript{(*file)->descriptor, std::string(baseName((*file)->target)),
+                                 FileIdentity{(*file)->device, (*file)->inode}});
   }
   if (script != nullptr) {
-    scripts.push_back(HeldScript{script->descriptor, std::string(baseName(command.operand))});
+    scripts.push_back(HeldScript{script->descriptor, std::string(baseName(command.operand)),
+                                 FileIdentity{script->device, script->inode}});
   }
   return scripts;
 }
 
-BatchRun findBatchRun() {
+BatchRun batchRunOf(pid_t parent, uid_t user, const FactsLookup& factsOf,
+                    const std::function<std::vector<HeldFile>(pid_t)>& heldFilesOf,
+                    const ScriptCheck& runsBkstart) {
   BatchRun run;
-  const std::vector<RunShell> shells = shellsOfRun(getppid(), geteuid(), factsOfProcess);
+  const std::vector<RunShell> shells = shellsOfRun(parent, user, factsOf);
   if (shells.empty()) return run;
-  run.known = true;
-  run.startNanoseconds = shells.back().facts.startNanoseconds;
+  bool readsFile = false;
   // A shell's parent is often the next shell up: what it holds is read once for both.
   std::vector<HeldFile> held = heldFilesOf(shells.front().process);
   for (size_t i = 0; i < shells.size(); ++i) {
@@ -125,20 +138,33 @@ BatchRun findBatchRun() {
     }
     const std::vector<HeldScript> scripts =
         scriptsOfShell(shell.command, held, parentHeld, identity);
-    // A nearest shell that reads no file (a pipe) runs a batch file nobody can read: a
-    // script above it is a runner's, not that batch file. A subshell, ( ... ), reads
-    // what the shell it was forked from reads.
-    if (run.scripts.empty() && scripts.empty() &&
-        !(i + 1 < shells.size() && isSubshellOf(shell, shells[i + 1]))) {
-      break;
+    // A subshell, ( ... ), reads what the shell it was forked from reads.
+    const bool subshell = i + 1 < shells.size() && isSubshellOf(shell, shells[i + 1]);
+    if (!readsFile && scripts.empty() && !subshell) return run;
+    readsFile = readsFile || !scripts.empty();
+    for (const HeldScript& script : scripts) {
+      if (!runsBkstart(shell.process, script.descriptor)) continue;
+      run.known = true;
+      run.shell = shell.process;
+      run.script = script;
+      run.startNanoseconds = shell.facts.startNanoseconds;
+      return run;
     }
-    for (const HeldScript& script : scripts) run.scripts.emplace_back(shell.process, script);
     if (i + 1 < shells.size()) {
       const pid_t next = shells[i + 1].process;
       held = next == shell.facts.parent ? std::move(parentHeld) : heldFilesOf(next);
     }
   }
   return run;
+}
+
+BatchRun findBatchRun() {
+  if (!readProcFile("/proc/self/stat")) {
+    BatchRun unreadable;
+    unreadable.processesUnreadable = true;
+    return unreadable;
+  }
+  return batchRunOf(getppid(), geteuid(), factsOfProcess, heldFilesOf, scriptRunsBkstart);
 }
 
 }  // namespace platform

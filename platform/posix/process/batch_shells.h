@@ -2,10 +2,10 @@
 #define KESTREL_PLATFORM_POSIX_PROCESS_BATCH_SHELLS_H_
 
 // The shells that run the batch file, found by walking up from the program through its
-// parent processes: the nearest non-interactive shell, through programs that only start
-// another (timeout, flock, nice, ...), and the non-interactive shells above it, since a
-// batch file may start the programs from a script of its own. Only the user's own
-// processes are looked at; an interactive shell ends the walk.
+// parent processes: the non-interactive shells, past the programs between them (timeout,
+// flock, a retry wrapper), since a batch file may start the programs from a helper or
+// a script of its own. Only the user's own processes are looked at; an interactive shell
+// ends the walk. The batch file is the nearest script they read that runs bkstart.
 
 #include <stdint.h>
 #include <sys/types.h>
@@ -33,15 +33,16 @@ using FactsLookup = std::function<std::optional<ProcessFacts>(pid_t)>;
 // Nearest first; empty when the program was started by no such shell.
 std::vector<RunShell> shellsOfRun(pid_t parent, uid_t user, const FactsLookup& factsOf);
 
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+};
+
 // A script file that a shell holds open and reads.
 struct HeldScript {
   int descriptor;
   std::string name;  // the file name, without its directory
-};
-
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
+  FileIdentity identity;
 };
 
 // The scripts among a shell's held files, the one it reads now first: a file it sources
@@ -52,13 +53,23 @@ std::vector<HeldScript> scriptsOfShell(const Command& command, const std::vector
                                        const std::vector<HeldFile>& parentHeld,
                                        std::optional<FileIdentity> operandIdentity);
 
+// Whether the script that `shell` holds open on `descriptor` runs bkstart.
+using ScriptCheck = std::function<bool(pid_t shell, int descriptor)>;
+
 struct BatchRun {
-  bool known = false;
-  int64_t startNanoseconds = 0;  // when the outermost of the shells started
-  // Every shell's scripts, the nearest shell's first, none when the nearest reads no
-  // file; the shell that holds each open.
-  std::vector<std::pair<pid_t, HeldScript>> scripts;
+  bool known = false;               // a shell of the run reads a script that runs bkstart
+  bool processesUnreadable = false;  // /proc could not be read, so none could be known
+  pid_t shell = 0;                   // the shell that reads the batch file
+  HeldScript script;                 // the batch file
+  int64_t startNanoseconds = 0;      // when that shell started
 };
+
+// The run as the shells above `parent` show it: the nearest script they read that runs
+// bkstart. None when the nearest shell reads no file (a pipe, -c): a script above it is
+// a runner's, not the batch file, which nobody can read.
+BatchRun batchRunOf(pid_t parent, uid_t user, const FactsLookup& factsOf,
+                    const std::function<std::vector<HeldFile>(pid_t)>& heldFilesOf,
+                    const ScriptCheck& runsBkstart);
 
 // The run of this process, as /proc shows it.
 BatchRun findBatchRun();

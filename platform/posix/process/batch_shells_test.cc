@@ -67,10 +67,10 @@ TEST(BatchShellsTest, TheWalkTakesTheNonInteractiveShellsAboveTheProgram) {
        {{20, process(10, {"sudo", "bkstart"}, "sudo", false, 0)},
         {10, process(1, {"sh", "nightly.bat"}, "dash")}},
        {}},
-      {"no shell at all",
-       {{20, process(10, {"python3", "run.py"}, "python3.11")},
+      {"a program that is no shell is passed over",
+       {{20, process(10, {"python3", "retry.py", "bkstart"}, "python3.11")},
         {10, process(1, {"sh", "nightly.bat"}, "dash")}},
-       {}},
+       {10}},
       {"a process that went away", {}, {}},
   };
   for (const auto& c : cases) {
@@ -176,6 +176,97 @@ TEST(BatchShellsTest, AShellsScriptsAreTheFilesItHoldsAboveItsOwnScript) {
   for (const auto& c : cases) {
     EXPECT_EQ(names(scriptsOfShell(c.command, c.held, c.parentHeld, c.operand)), c.scripts)
         << c.what;
+  }
+}
+
+// The batch file is the nearest script the shells read that runs bkstart: what runs it,
+// what it runs, and what it holds open are passed over.
+TEST(BatchShellsTest, TheBatchFileIsTheNearestScriptThatRunsBkstart) {
+  using Held = std::map<pid_t, std::vector<HeldFile>>;
+  const struct {
+    const char* what;
+    std::map<pid_t, ProcessFacts> table;
+    Held held;
+    std::vector<std::string> runningBkstart;  // the scripts that name it
+    std::string batchFile;                    // empty: none known
+    pid_t shell;
+  } cases[] = {
+      {"the batch file's own shell",
+       {{20, process(10, {"sh", "weekly.bat"}, "dash")}, {10, process(1, {"bash"}, "bash", true)}},
+       {{20, {held(10, "/srv/weekly.bat", 7)}}},
+       {"/srv/weekly.bat"},
+       "weekly.bat",
+       20},
+      {"a helper around the program",
+       {{30, process(20, {"sh", "./log-run", "bkstart"}, "dash")},
+        {20, process(10, {"sh", "weekly.bat"}, "dash")},
+        {10, process(1, {"bash"}, "bash", true)}},
+       {{30, {held(10, "/srv/log-run", 6)}}, {20, {held(10, "/srv/weekly.bat", 7)}}},
+       {"/srv/weekly.bat"},
+       "weekly.bat",
+       20},
+      {"a settings file held above the script",
+       {{20, process(10, {"zsh", "weekly.bat"}, "zsh")}, {10, process(1, {"bash"}, "bash", true)}},
+       {{20, {held(10, "/srv/weekly.bat", 7), held(12, "/srv/settings.conf", 8)}}},
+       {"/srv/weekly.bat"},
+       "weekly.bat",
+       20},
+      {"a runner that sources the batch file",
+       {{20, process(10, {"sh", "run-backups.sh"}, "dash")},
+        {10, process(1, {"bash"}, "bash", true)}},
+       {{20, {held(10, "/srv/run-backups.sh", 6), held(11, "/srv/weekly.bat", 7)}}},
+       {"/srv/weekly.bat"},
+       "weekly.bat",
+       20},
+      {"a runner that read the sourced batch file whole",
+       {{20, process(10, {"bash", "run-backups.sh"}, "bash")},
+        {10, process(1, {"bash"}, "bash", true)}},
+       {{20, {held(255, "/srv/run-backups.sh", 6)}}},
+       {},
+       "",
+       0},
+      {"the batch file's report from a script of its own",
+       {{30, process(20, {"sh", "report.sh"}, "dash")},
+        {20, process(15, {"sh", "weekly.bat"}, "dash")},
+        {15, process(10, {"sh", "-c", "while :; do sh weekly.bat; sleep 86400; done"}, "dash")},
+        {10, process(1, {"bash"}, "bash", true)}},
+       {{30, {held(10, "/srv/report.sh", 6)}}, {20, {held(10, "/srv/weekly.bat", 7)}}},
+       {"/srv/weekly.bat"},
+       "weekly.bat",
+       20},
+      {"a script fed through a pipe, under a runner that runs bkstart",
+       {{30, process(20, {"sh"}, "dash")},
+        {20, process(10, {"sh", "runner.sh"}, "dash")},
+        {10, process(1, {"bash"}, "bash", true)}},
+       {{20, {held(10, "/srv/runner.sh", 6)}}},
+       {"/srv/runner.sh"},
+       "",
+       0},
+  };
+  for (const auto& c : cases) {
+    const pid_t first = c.table.rbegin()->first;
+    const auto factsOf = [&](pid_t id) {
+      auto found = c.table.find(id);
+      return found == c.table.end() ? std::nullopt : std::optional<ProcessFacts>(found->second);
+    };
+    const auto heldOf = [&](pid_t id) {
+      auto found = c.held.find(id);
+      return found == c.held.end() ? std::vector<HeldFile>{} : found->second;
+    };
+    const auto runs = [&](pid_t shell, int descriptor) {
+      for (const HeldFile& file : heldOf(shell)) {
+        if (file.descriptor != descriptor) continue;
+        for (const std::string& path : c.runningBkstart) {
+          if (file.target == path) return true;
+        }
+      }
+      return false;
+    };
+    const BatchRun run = batchRunOf(first, kUser, factsOf, heldOf, runs);
+    EXPECT_EQ(run.known, !c.batchFile.empty()) << c.what;
+    EXPECT_EQ(run.script.name, c.batchFile) << c.what;
+    EXPECT_EQ(run.shell, c.shell) << c.what;
+    if (run.known) EXPECT_EQ(run.startNanoseconds, c.table.at(c.shell).startNanoseconds) << c.what;
   }
 }
 

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <time.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -47,10 +49,24 @@ bool isReadOnly(pid_t process, int descriptor) {
   return (strtoul(octal, nullptr, 8) & O_ACCMODE) == O_RDONLY;
 }
 
+// The kernel's clocks, asked without the C library: a library that fakes the clock for
+// the programs must not move the boot.
+std::optional<int64_t> kernelClock(clockid_t clock) {
+  struct timespec now;
+  if (syscall(SYS_clock_gettime, clock, &now) != 0) return std::nullopt;
+  return static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
+}
+
+// /proc/stat's line where it can be read; where it cannot (a /proc of processes alone,
+// as ProcSubset=pid mounts it), the wall clock less the time since boot.
 std::optional<int64_t> bootTime() {
-  static const std::optional<int64_t> booted = [] {
+  static const std::optional<int64_t> booted = []() -> std::optional<int64_t> {
     std::optional<std::string> stat = readProcFile("/proc/stat");
-    return stat ? bootTimeOf(*stat) : std::nullopt;
+    if (stat) return bootTimeOf(*stat);
+    const std::optional<int64_t> now = kernelClock(CLOCK_REALTIME);
+    const std::optional<int64_t> sinceBoot = kernelClock(CLOCK_BOOTTIME);
+    if (!now || !sinceBoot) return std::nullopt;
+    return (*now - *sinceBoot) / kNanosecondsPerSecond;
   }();
   return booted;
 }
@@ -58,13 +74,14 @@ std::optional<int64_t> bootTime() {
 }  // namespace
 
 // Raw reads: the stream library would be most of the program's size and start-up.
-std::optional<std::string> readProcFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+std::optional<std::string> readProcFile(const std::string& path, size_t longest) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::string bytes;
   char buffer[4096];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+  while (bytes.size() < longest) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, longest - bytes.size()));
+    if (got == 0) break;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       close(fd);

@@ -4,6 +4,7 @@
 // What /proc tells of a process: its command line, its executable, its parent, when it
 // started, and the files it holds open.
 
+#include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
 
@@ -15,8 +16,9 @@
 namespace kestrel {
 namespace platform {
 
-// The whole of a small file such as /proc/PID/cmdline; nothing when it cannot be read.
-std::optional<std::string> readProcFile(const std::string& path);
+// The whole of a small file such as /proc/PID/cmdline, or its first `longest` bytes;
+// nothing when it cannot be read.
+std::optional<std::string> readProcFile(const std::string& path, size_t longest = SIZE_MAX);
 
 // The arguments of a command line as /proc/PID/cmdline holds it: each ended by a zero
 // byte (the last one's may be missing).

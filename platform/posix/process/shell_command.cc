@@ -8,20 +8,8 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr std::string_view kShells[] = {"sh",    "bash", "dash", "ash", "ksh",
-                                        "ksh93", "mksh", "lksh", "zsh", "rbash"};
-
-// Programs that run the command they are given and do nothing else a batch file needs:
-// the shell above them is still the one that runs the batch file.
-constexpr std::string_view kPassThroughs[] = {
-    "timeout", "flock", "time",    "nice",  "ionice",   "chronic",         "cronic",
-    "runuser", "su",    "sudo",    "doas",  "setsid",   "setpriv",         "env",
-    "stdbuf",  "nohup", "taskset", "chrt",  "unbuffer", "script",          "strace",
-    "ltrace",  "xargs", "sg",      "lckdo", "run-one",  "systemd-inhibit", "caffeinate"};
-
-// Interpreters that a pass-through written as a script runs under (chronic is Perl),
-// named without their version.
-constexpr std::string_view kInterpreters[] = {"perl", "python", "tclsh", "expect"};
+constexpr std::string_view kShells[] = {"sh",   "bash", "dash", "ash", "ksh",  "ksh93",
+                                        "mksh", "lksh", "zsh",  "rbash", "posh"};
 
 // Long options that take the next argument as their value (bash, zsh).
 constexpr std::string_view kLongOptionsWithValue[] = {"--rcfile", "--init-file", "--emulate"};
@@ -41,14 +29,6 @@ bool isShellName(std::string_view name) {
 }
 
 bool takesValue(std::string_view longOption) { return isOneOf(longOption, kLongOptionsWithValue); }
-
-// "python3.11" is python, "perl5.36" perl.
-bool isInterpreter(std::string_view name) {
-  while (!name.empty() && (name.back() == '.' || (name.back() >= '0' && name.back() <= '9'))) {
-    name.remove_suffix(1);
-  }
-  return isOneOf(name, kInterpreters);
-}
 
 // Where the shell's own arguments start, or 0 when the process is no shell. Busybox
 // is a shell only when it runs its sh, by name or as its first argument.
@@ -81,8 +61,6 @@ Command scriptCommand(std::string_view operand, bool interactive) {
     return Command{CommandKind::kInputShell, "", interactive};
   }
   const std::string trusted = holdsControlCharacter(operand) ? "" : std::string(operand);
-  if (isOneOf(baseName(operand), kPassThroughs))
-    return Command{CommandKind::kPassThrough, "", false};
   return Command{CommandKind::kScriptShell, trusted, interactive};
 }
 
@@ -118,14 +96,6 @@ Command commandOf(std::string_view commandLine, std::string_view executableName)
   if (arguments.empty()) return Command{};
   const size_t shellStart = shellArgumentsStart(arguments, executableName);
   if (shellStart > 0) return shellCommand(arguments, shellStart);
-  const std::string_view invoked = baseName(arguments[0]);
-  if (isOneOf(invoked, kPassThroughs) || isOneOf(executableName, kPassThroughs)) {
-    return Command{CommandKind::kPassThrough, "", false};
-  }
-  if ((isInterpreter(invoked) || isInterpreter(executableName)) && arguments.size() > 1 &&
-      isOneOf(baseName(arguments[1]), kPassThroughs)) {
-    return Command{CommandKind::kPassThrough, "", false};
-  }
   return Command{};
 }
 

@@ -2,7 +2,7 @@
 #define KESTREL_PLATFORM_POSIX_PROCESS_SHELL_COMMAND_H_
 
 // What a process's command line says it does, for finding the shells that run a batch
-// file: a shell and where it reads its commands, or a program that only starts another.
+// file: a shell and where it reads its commands, or another program.
 
 #include <string>
 #include <string_view>
@@ -11,8 +11,7 @@ namespace kestrel {
 namespace platform {
 
 enum class CommandKind {
-  kOther,
-  kPassThrough,   // timeout, flock, nice, chronic, ...: it only starts the next command
+  kOther,         // no shell: timeout, flock, a retry wrapper, the batch file's programs
   kScriptShell,   // a shell running a script file
   kCommandShell,  // a shell running a command string (-c)
   kInputShell,    // a shell reading its standard input (a pipe, a terminal, -s)

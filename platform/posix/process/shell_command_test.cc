@@ -16,7 +16,6 @@ using support::commandLine;
 constexpr CommandKind kScript = CommandKind::kScriptShell;
 constexpr CommandKind kString = CommandKind::kCommandShell;
 constexpr CommandKind kInput = CommandKind::kInputShell;
-constexpr CommandKind kThrough = CommandKind::kPassThrough;
 constexpr CommandKind kOther = CommandKind::kOther;
 
 std::string shownArguments(const std::vector<std::string>& arguments) {
@@ -73,15 +72,11 @@ TEST(ShellCommandTest, AShellsScriptIsItsFirstOperandAsGiven) {
       {{"bash", "/dev/fd/63"}, "bash", kInput, ""},
       {{"sh", "/proc/self/fd/0"}, "dash", kInput, ""},
       {{"sh", "/proc/4711/fd/3"}, "dash", kInput, ""},
-      // Programs that only start the next one, as binaries and as scripts.
-      {{"timeout", "60", "bkstart"}, "timeout", kThrough, ""},
-      {{"/usr/bin/flock", "F", "bkstart"}, "flock", kThrough, ""},
-      {{"/usr/bin/time", "bkstart"}, "time", kThrough, ""},
-      {{"runuser", "-u", "root", "--", "bkstart"}, "runuser", kThrough, ""},
-      {{"env", "A=1", "bkstart"}, "env", kThrough, ""},
-      {{"/usr/bin/perl", "/usr/bin/chronic", "bkstart"}, "perl", kThrough, ""},
-      {{"/bin/bash", "/usr/bin/cronic", "sh", "nightly.bat"}, "bash", kThrough, ""},
-      {{"nice-backup", "bkstart"}, "nice", kThrough, ""},  // by its executable
+      {{"posh", "x"}, "posh", kScript, "x"},
+      // A wrapper written as a shell script is a script shell like any other.
+      {{"/bin/bash", "/usr/bin/cronic", "sh", "nightly.bat"}, "bash", kScript, "/usr/bin/cronic"},
+      {{"timeout", "60", "bkstart"}, "timeout", kOther, ""},
+      {{"/usr/bin/perl", "/usr/bin/chronic", "bkstart"}, "perl", kOther, ""},
       {{"busybox", "ls", "x"}, "busybox", kOther, ""},
       {{"busybox", "x"}, "busybox", kOther, ""},
       {{"python3", "x"}, "python3.11", kOther, ""},

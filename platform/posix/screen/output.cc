@@ -102,6 +102,13 @@ class TerminalOutput : public DisplayOutput {
     flush();
   }
 
+  // The rest of the row is cleared, so that nothing scrolled there earlier reads as part
+  // of the line.
+  void lineUnderScreen(const ScreenImage& screen, const std::string& line) override {
+    pending_ = (screen.cursorColumn == 0 ? "" : "\r\n") + line + "\x1b[K\r\n";
+    flush();
+  }
+
  private:
   // A terminal that went away takes nothing more; the program goes on without it.
   void flush() {

@@ -33,6 +33,10 @@ class DisplayOutput {
   virtual bool printsPlainRows() const { return false; }
   // The program ends: whatever the output still owes its viewer.
   virtual void finish(const ScreenImage& /*screen*/) {}
+  // After finish, on an output a shell's prompt follows: `line` (UTF-8, no line end) on
+  // the row of the cursor, or the next one when the cursor stands inside a row, and the
+  // cursor then at the start of the row below, where the prompt comes.
+  virtual void lineUnderScreen(const ScreenImage& /*screen*/, const std::string& /*line*/) {}
 };
 
 // ---- Image file output ----------------------------------------------------------

@@ -88,7 +88,7 @@ std::optional<std::wstring> batchFileOfCmdLine(std::wstring_view commandLine) {
   const size_t command = commandAfterSwitch(commandLine);
   if (command == std::wstring_view::npos) return std::nullopt;
   const std::wstring name = firstWord(commandAsCmdTakesIt(commandLine.substr(command)));
-  if (!endsWithLowerCase(name, L".bat") && !endsWithLowerCase(name, L".cmd")) return std::nullopt;
+  if (name.empty() || batchFileCandidates(name).empty()) return std::nullopt;
   return name;
 }
 
@@ -116,18 +116,20 @@ std::optional<std::string> echoedCommandWord(std::string_view row) {
   return word;
 }
 
-std::vector<std::string> batchFileCandidates(const std::string& word) {
-  const size_t fileStart = word.find_last_of("\\/:");
-  const size_t dot = word.rfind('.');
+std::vector<std::wstring> batchFileCandidates(std::wstring_view word) {
+  const size_t fileStart = word.find_last_of(L"\\/:");
+  const size_t dot = word.rfind(L'.');
   const bool hasExtension =
-      dot != std::string::npos && (fileStart == std::string::npos || dot > fileStart);
-  if (!hasExtension) return {word + ".BAT", word + ".CMD"};
-  std::string extension = word.substr(dot);
-  for (char& character : extension) {
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
+      dot != std::wstring_view::npos && (fileStart == std::wstring_view::npos || dot > fileStart);
+  if (!hasExtension) return {std::wstring(word) + L".BAT", std::wstring(word) + L".CMD"};
+  if (endsWithLowerCase(word, L".bat") || endsWithLowerCase(word, L".cmd")) {
+    return {std::wstring(word)};
   }
-  if (extension == ".BAT" || extension == ".CMD") return {word};
   return {};
+}
+
+bool isSearchedOnPath(std::wstring_view word) {
+  return word.find_first_of(L"\\/:") == std::wstring_view::npos;
 }
 
 }  // namespace platform

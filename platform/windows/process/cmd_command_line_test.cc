@@ -25,7 +25,7 @@ TEST(BatchFileOfCmdLineTest, TheBatchFileAfterSlashCOrSlashK) {
       {LR"(cmd /d /s /c nightly.bat)", L"nightly.bat"},
       {LR"("C:\windows\system32\cmd.exe")", nullptr},  // interactive
       {LR"(cmd /k cd /d C:\BACKUP)", nullptr},         // runs no batch file
-      {LR"(cmd /c nightly)", nullptr},                 // cmd's search, not a name
+      {LR"(cmd /c nightly)", L"nightly"},  // cmd looks it up as nightly.BAT, nightly.CMD
       {LR"(cmd /c notepad.exe nightly.bat)", nullptr},
       {LR"("C:\odd /c dir\cmd.exe" /k nightly.bat)", L"nightly.bat"},  // /c in the path
   };
@@ -67,13 +67,16 @@ TEST(EchoedCommandWordTest, TheFirstWordBehindThePrompt) {
 }
 
 TEST(BatchFileCandidatesTest, BatThenCmdWithoutAnExtensionOnlyBatchFilesWithOne) {
-  EXPECT_EQ(batchFileCandidates("nightly"),
-            (std::vector<std::string>{"nightly.BAT", "nightly.CMD"}));
-  EXPECT_EQ(batchFileCandidates(R"(C:\BACKUP.D\nightly)"),
-            (std::vector<std::string>{R"(C:\BACKUP.D\nightly.BAT)", R"(C:\BACKUP.D\nightly.CMD)"}));
-  EXPECT_EQ(batchFileCandidates("Nightly.Bat"), (std::vector<std::string>{"Nightly.Bat"}));
-  EXPECT_EQ(batchFileCandidates("weekly.cmd"), (std::vector<std::string>{"weekly.cmd"}));
-  EXPECT_TRUE(batchFileCandidates("notepad.exe").empty());
+  EXPECT_EQ(batchFileCandidates(L"nightly"),
+            (std::vector<std::wstring>{L"nightly.BAT", L"nightly.CMD"}));
+  EXPECT_EQ(batchFileCandidates(LR"(C:\BACKUP.D\nightly)"),
+            (std::vector<std::wstring>{LR"(C:\BACKUP.D\nightly.BAT)", LR"(C:\BACKUP.D\nightly.CMD)"}));
+  EXPECT_EQ(batchFileCandidates(L"Nightly.Bat"), (std::vector<std::wstring>{L"Nightly.Bat"}));
+  EXPECT_EQ(batchFileCandidates(L"weekly.cmd"), (std::vector<std::wstring>{L"weekly.cmd"}));
+  EXPECT_TRUE(batchFileCandidates(L"notepad.exe").empty());
+  EXPECT_TRUE(isSearchedOnPath(L"nightly"));
+  EXPECT_FALSE(isSearchedOnPath(LR"(sub\nightly)"));
+  EXPECT_FALSE(isSearchedOnPath(L"D:nightly"));
 }
 
 }  // namespace
