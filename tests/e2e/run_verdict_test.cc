@@ -6,7 +6,8 @@
 // In this file:
 //   Tonight's folder: last night's work files, and the batch file that runs tonight.
 //   What a night must give: the true verdict, or none with its reason.
-//   Every way of starting: shells, pipes, paths, runners, a read-only folder.
+//   Every way of starting: shells, pipes, paths, runners, a read-only folder, a folder
+//     without unnamed files.
 //   Wrappers: programs that only start bkstart.
 //   Two batch files at once: one folder, overlapping runs.
 //   A faked clock: no file moved into or out of the run.
@@ -235,6 +236,15 @@ TEST_F(RunVerdictTest, EveryWayOfStartingGivesTheTrueVerdictOrNone) {
          return std::vector<std::string>{"/bin/sh", "weekly.bat"};
        },
        kTrueVerdict},
+      {"a folder that makes no unnamed files, as on vfat, NFS or CIFS",
+       [](const std::string& folder, const std::string&) {
+         putWeekly(folder);
+         // Started by a shell: the launcher becomes a shell, and ends as a shell ends.
+         return std::vector<std::string>{
+             "/bin/sh", "-c",
+             "exec '" + support::programPath("without_unnamed_files") + "' /bin/sh weekly.bat"};
+       },
+       kTrueVerdict, support::programPath("without_unnamed_files")},
       {"a read-only folder",
        [](const std::string& folder, const std::string&) {
          putWeekly(folder);

@@ -1,5 +1,11 @@
-// bkstart killed outright in the middle of a long scan: the list it was writing had no
-// name yet, so the folder holds the old list, whole, and nothing else new.
+// bkstart and bkreport killed outright. In the middle of a long scan: the list bkstart
+// was writing had no name yet, so the folder holds the old list, whole, and nothing else
+// new. At any system call of either: whatever temporary file the kill left is gone after
+// the next run, where the folder makes unnamed files and where it makes none.
+
+// In this file:
+//   A long scan killed: the old list and nothing else.
+//   Killed anywhere: no temporary outlives the next run.
 
 #include <dirent.h>
 #include <signal.h>
@@ -7,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -16,13 +23,18 @@
 #include <gtest/gtest.h>
 
 #include "tests/faults/backup_scenarios.h"
+#include "tests/faults/parallel_map.h"
 #include "tests/faults/sandbox.h"
 #include "tests/faults/spawned_program.h"
+#include "tests/faults/syscall_points.h"
 #include "tests/faults/work_file_rules.h"
+#include "tests/support/program_run.h"
 
 namespace kestrel {
 namespace faults {
 namespace {
+
+// ---- A long scan killed ---------------------------------------------------------
 
 constexpr int kLogLines = 200000;
 constexpr char kOldList[] = "OLD.BAT\r\nOLD.DLG\r\n";
@@ -112,6 +124,132 @@ TEST(KilledScanTest, AListCutByKillLeavesTheOldListAndNothingElse) {
   EXPECT_TRUE(scan.namesAdded.empty()) << "left behind: " << *scan.namesAdded.begin();
   EXPECT_TRUE(isStampPrefix(scan.stamp));
 }
+
+// ---- Killed anywhere ------------------------------------------------------------
+
+constexpr char kStrace[] = "/usr/bin/strace";
+constexpr char kTemporaryStem[] = ".kestrel.";
+
+struct KilledProgram {
+  std::string program;
+  bool metrics;       // with a metrics folder (KESTREL_METRICS_DIR)
+  bool unnamedFiles;  // the file system makes unnamed files (O_TMPFILE)
+};
+
+void PrintTo(const KilledProgram& p, std::ostream* os) {
+  *os << p.program << (p.metrics ? " with a metrics folder" : "")
+      << (p.unnamedFiles ? "" : " without unnamed files");
+}
+
+// The programs' temporary files in the work folder and the metrics folder.
+std::set<std::string> temporariesIn(const Sandbox& box) {
+  std::set<std::string> found;
+  for (const std::string& folder : {box.work(), box.path("metrics")}) {
+    for (const std::string& name : namesIn(folder)) {
+      if (name.rfind(kTemporaryStem, 0) == 0) found.insert(folder + "/" + name);
+    }
+  }
+  return found;
+}
+
+struct KillOutcome {
+  bool killed = false;
+  bool leftByKill = false;         // a temporary stood after the kill
+  std::set<std::string> leftOver;  // those the next run left
+};
+
+class KilledAnywhereTest : public ::testing::TestWithParam<KilledProgram> {
+ protected:
+  void SetUp() override {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  }
+
+  // The folder as the program finds it at its start.
+  static support::Variables prepare(const Sandbox& box) {
+    const KilledProgram& p = GetParam();
+    if (p.program == "bkstart") {
+      prepareForBkstart(box, demonstrationRun());
+    } else {
+      prepareForBkreport(box, demonstrationRun());
+    }
+    support::Variables variables = box.variables();
+    box.makeDirectory("metrics");
+    if (p.metrics) variables["KESTREL_METRICS_DIR"] = box.path("metrics");
+    return variables;
+  }
+
+  static std::vector<std::string> command() {
+    const KilledProgram& p = GetParam();
+    std::vector<std::string> line;
+    if (!p.unnamedFiles) line.push_back(support::programPath("without_unnamed_files"));
+    line.push_back(support::programPath(p.program));
+    return line;
+  }
+
+  // The calls of a whole run, as a kill may come before any of them.
+  static std::vector<SyscallCall> record() {
+    Sandbox box;
+    const support::Variables variables = prepare(box);
+    const std::string transcript = box.root() + "/strace.txt";
+    std::vector<std::string> traced = {kStrace, "-f", "-o", transcript};
+    for (const std::string& part : command()) traced.push_back(part);
+    const support::RunOutcome run = support::runCommand(traced, box.work(), variables, 20);
+    EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.output << run.errors;
+    EXPECT_TRUE(temporariesIn(box).empty()) << "a whole run left " << *temporariesIn(box).begin();
+    // Written whole, whatever the file system makes.
+    if (GetParam().program == "bkstart") {
+      EXPECT_EQ(box.contents("ERRLIST.TMP"), listOf(demonstrationRun().list));
+    } else {
+      const std::set<std::string> names = namesIn(box.path("metrics"));
+      EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return name.size() > 5 && name.substr(name.size() - 5) == ".prom";
+      })) << "no metrics file";
+    }
+    return callsAfter(fileContents(transcript).value_or(""), kProgramStart);
+  }
+
+  static KillOutcome killAt(const SyscallCall& call) {
+    KillOutcome outcome;
+    Sandbox box;
+    const support::Variables variables = prepare(box);
+    const support::RunOutcome killed =
+        support::runCommand(killingCommand(call, command()), box.work(), variables, 20);
+    outcome.killed = !killed.exited && !killed.timedOut;
+    outcome.leftByKill = !temporariesIn(box).empty();
+    // The next night's run of the same program, in the same folder.
+    support::runCommand(command(), box.work(), variables, 20);
+    outcome.leftOver = temporariesIn(box);
+    return outcome;
+  }
+};
+
+TEST_P(KilledAnywhereTest, NoTemporaryOutlivesTheNextRun) {
+  const std::vector<SyscallCall> calls = record();
+  ASSERT_FALSE(calls.empty()) << "the recorded run has no calls after its start";
+  const std::vector<KillOutcome> outcomes =
+      parallelMap<KillOutcome>(calls.size(), [&](size_t at) { return killAt(calls[at]); });
+  int leftByKill = 0, leftOver = 0;
+  for (size_t at = 0; at < calls.size(); ++at) {
+    const std::string point = calls[at].name + "#" + std::to_string(calls[at].index);
+    EXPECT_TRUE(outcomes[at].killed) << point << ": the run was not killed there";
+    EXPECT_TRUE(outcomes[at].leftOver.empty())
+        << point << ": the next run left " << *outcomes[at].leftOver.begin();
+    leftByKill += outcomes[at].leftByKill;
+    leftOver += !outcomes[at].leftOver.empty();
+  }
+  std::printf("%s: %zu kill points, %d left a temporary, %d still after the next run\n",
+              ::testing::PrintToString(GetParam()).c_str(), calls.size(), leftByKill, leftOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, KilledAnywhereTest,
+                         ::testing::Values(KilledProgram{"bkstart", false, true},
+                                           KilledProgram{"bkstart", false, false},
+                                           KilledProgram{"bkreport", true, true},
+                                           KilledProgram{"bkreport", true, false}),
+                         [](const ::testing::TestParamInfo<KilledProgram>& info) {
+                           return info.param.program + (info.param.metrics ? "WithMetrics" : "") +
+                                  (info.param.unnamedFiles ? "" : "WithoutUnnamedFiles");
+                         });
 
 }  // namespace
 }  // namespace faults
