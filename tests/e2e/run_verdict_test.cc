@@ -12,11 +12,13 @@
 //   Two batch files at once: one folder, overlapping runs.
 //   A faked clock: no file moved into or out of the run.
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -229,6 +231,24 @@ TEST_F(RunVerdictTest, EveryWayOfStartingGivesTheTrueVerdictOrNone) {
          return std::vector<std::string>{"/bin/sh", "weekly.bat"};
        },
        {true, ""}},
+      {"a log path as long as the host takes, 4,095 bytes",
+       [](const std::string& folder, const std::string&) {
+         const std::string name = "/TAPE.LOG";
+         std::string deep = folder;
+         for (size_t left = PATH_MAX - 1 - folder.size() - name.size(); left > 0;) {
+           size_t part = std::min<size_t>(200, left - 1);
+           if (left - 1 - part == 1) --part;  // no empty component at the end
+           deep += "/" + std::string(part, 'd');
+           left -= part + 1;
+         }
+         EXPECT_EQ(deep.size() + name.size(), PATH_MAX - 1u);
+         EXPECT_EQ(system(("mkdir -p '" + deep + "'").c_str()), 0);
+         putIn(deep, name.substr(1), "tape error\n");
+         putIn(folder, "TAPE.LOG", "");
+         putWeekly(folder, "bkstart", "", deep + name);
+         return std::vector<std::string>{"/bin/sh", "weekly.bat"};
+       },
+       kTrueVerdict},
       {"the report from a script of the batch file's own",
        [](const std::string& folder, const std::string&) {
          putIn(folder, "report.sh", "bkreport\n");
