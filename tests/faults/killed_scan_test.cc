@@ -8,6 +8,7 @@
 //   Killed anywhere: no temporary outlives the next run.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -39,19 +41,23 @@ namespace {
 constexpr int kLogLines = 200000;
 constexpr char kOldList[] = "OLD.BAT\r\nOLD.DLG\r\n";
 
-// The size of the file without a name that the process holds open for writing, if any.
-off_t unnamedFileSize(pid_t process) {
-  const std::string directory = "/proc/" + std::to_string(process) + "/fd";
-  DIR* listing = opendir(directory.c_str());
+// The size of the file the process holds open for writing, if any, whether or not it
+// has a name: a list written under a name must be seen, and fail the test, too.
+off_t sizeBeingWritten(pid_t process) {
+  const std::string directory = "/proc/" + std::to_string(process);
+  DIR* listing = opendir((directory + "/fd").c_str());
   if (listing == nullptr) return 0;
   off_t size = 0;
   while (const dirent* entry = readdir(listing)) {
-    const std::string link = directory + "/" + entry->d_name;
-    char target[4096];
-    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    std::ifstream fdinfo(directory + "/fdinfo/" + entry->d_name);
+    std::string field;
+    int flags = 0;
+    while (fdinfo >> field && field != "flags:") {
+    }
+    fdinfo >> std::oct >> flags;
     struct stat info;
-    if (length > 0 && std::string(target, length).find("(deleted)") != std::string::npos &&
-        stat(link.c_str(), &info) == 0) {
+    if ((flags & O_ACCMODE) == O_WRONLY &&
+        stat((directory + "/fd/" + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
       size = info.st_size;
     }
   }
@@ -95,14 +101,21 @@ KilledScan killScanOf(int logLines) {
 
   const pid_t child = startProgram(support::programPath("bkstart"), box.work(), box.variables());
   if (child <= 0) return scan;
+  // Until a tenth is written or the program has ended; the time bounds only a hang.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (unnamedFileSize(child) < full / 10 && std::chrono::steady_clock::now() < giveUp) {
+  int status = 0;
+  off_t written = 0;
+  bool ended = false;
+  while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
+         (written = sizeBeingWritten(child)) < full / 10 &&
+         std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  const off_t written = unnamedFileSize(child);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
+  if (!ended) {
+    written = sizeBeingWritten(child);
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
   scan.cutInTheMiddle = WIFSIGNALED(status) && written >= full / 10 && written < full;
   scan.list = box.contents("ERRLIST.TMP").value_or("");
   scan.stamp = box.contents("BATSTART").value_or("x");
