@@ -20,6 +20,8 @@ namespace {
 constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
 constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr unsigned kArchitecture = 0;  // not known here: the tool refuses to run
 #endif
 
 // O_TMPFILE is __O_TMPFILE with O_DIRECTORY: the bit of its own is the one looked for.
@@ -28,6 +30,7 @@ constexpr unsigned kUnnamedBit = O_TMPFILE & ~O_DIRECTORY;
 constexpr unsigned kFlagsOfOpenat = offsetof(seccomp_data, args) + 2 * sizeof(uint64_t);
 
 bool refuseUnnamedFiles() {
+  if (kArchitecture == 0) return false;
   sock_filter program[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
