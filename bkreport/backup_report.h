@@ -44,8 +44,8 @@ struct BackupReport {
   ElapsedTime elapsed;
   Text batchName;
   Text logPattern;
-  int32_t logCount;     // wider than the 16 bits a report ever needed: no count wraps
-  int32_t logsListed;   // every entry after the batch name, missing logs included
+  int32_t logCount;    // wider than the 16 bits a report ever needed: no count wraps
+  int32_t logsListed;  // every entry after the batch name, missing logs included
 };
 
 // Where the report goes on after `code` failed the step under way; kEnd ends it. A

@@ -106,7 +106,8 @@ Result<LogPathMatch> findLogPath(TextView line) {
   // Without its closing quote the path runs to the line's end: ending the list here
   // would leave every later log unchecked.
   const uint16_t end = quote == 0 ? line.length : static_cast<uint16_t>(quote - 1);
-  const uint16_t from = static_cast<uint16_t>(start - 1) < end ? static_cast<uint16_t>(start - 1) : end;
+  const uint16_t from =
+      static_cast<uint16_t>(start - 1) < end ? static_cast<uint16_t>(start - 1) : end;
   return LogPathMatch{true, TextView(line.data + from, static_cast<uint16_t>(end - from))};
 }
 

@@ -20,8 +20,8 @@ TEST(RunsBkstartTest, AShellScriptRunsItAsACommandOrThroughAWrapper) {
       {"if true; then bkstart; fi", true},
       {"x=$(bkstart)", true},
       {"( bkstart )", true},
-      {"bkreport\n. ./weekly.bat\n", false},                 // a runner
-      {"exec \"$@\"\n", false},                              // a helper
+      {"bkreport\n. ./weekly.bat\n", false},                       // a runner
+      {"exec \"$@\"\n", false},                                    // a helper
       {"# bkstart is run by weekly.bat\nsh weekly.bat\n", false},  // a comment only
       {"echo hi # then bkstart\n", false},
       {"bkstarter\nmybkstart\nbkstart.sh\n", false},

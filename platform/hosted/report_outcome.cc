@@ -49,7 +49,9 @@ void reportNoVerdict(NoVerdictReason reason, const char* text, uint16_t length, 
   outcome.noVerdict = NoVerdict{reason, length > 0 ? std::string(text, length) : "", code};
 }
 
-void reportStartTimeRefused(WorkFileOrigin origin) { keptReportOutcome().startTimeRefused = origin; }
+void reportStartTimeRefused(WorkFileOrigin origin) {
+  keptReportOutcome().startTimeRefused = origin;
+}
 
 const ReportOutcome& reportOutcome() { return keptReportOutcome(); }
 

@@ -1,3 +1,5 @@
+#include "platform/posix/batch_run.h"
+
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -5,7 +7,6 @@
 #include <unistd.h>
 
 #include "common/platform.h"
-#include "platform/posix/batch_run.h"
 #include "platform/posix/display.h"
 #include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/files.h"

@@ -8,17 +8,20 @@
 // In this file:
 //   Tonight's folder: the other batch file's work files, and the batch file that runs.
 //   What a night must give: the true verdict, or none with its reason.
-//   Every way of starting: shells, pipes, -c, wrappers, helpers, runners, held files.
+//   Every way of starting: shells, pipes, -c, wrappers, helpers, runners, held files,
+//     a read-only folder, a folder without unnamed files.
 //   Last night's report the next morning, from a prompt, a script, sh -c or a pipe.
 //   Two batch files of one name at once, in one folder.
 //   A /proc of processes alone, and none at all.
 //   A faked clock: no file moved into or out of the run.
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -156,7 +159,8 @@ const Verdict kOlderThanStamp{Verdict::kNoVerdict, "ERRLIST.TMP is older than BA
 bool isWarning(const RunOutcome& outcome) {
   const size_t line = outcome.output.rfind("TAPE.LOG");
   return outcome.exitStatus == 1 && outcome.output.find(kWarning) != std::string::npos &&
-         line != std::string::npos && outcome.output.find(": 11 bytes\n", line) != std::string::npos;
+         line != std::string::npos &&
+         outcome.output.find(": 11 bytes\n", line) != std::string::npos;
 }
 
 // An empty reason takes any.
@@ -218,12 +222,13 @@ Night wrappedNight(const std::string& what, const std::string& wrapper,
 
 // weekly.bat's commands given to `shell` as a -c string: it runs the last in its place.
 Night commandStringNight(const std::string& shell) {
-  return {shell + " -c with the batch file's commands",
-          [shell](const std::string&, const std::string&) {
-            return std::vector<std::string>{shell, "-c",
-                                            "bkstart; : backup /b=\"TAPE.LOG\"; bkreport"};
-          },
-          kOlderThanStamp, {shell}};
+  return {
+      shell + " -c with the batch file's commands",
+      [shell](const std::string&, const std::string&) {
+        return std::vector<std::string>{shell, "-c", "bkstart; : backup /b=\"TAPE.LOG\"; bkreport"};
+      },
+      kOlderThanStamp,
+      {shell}};
 }
 
 // weekly.bat sourced by a runner script under `shell`.
@@ -234,7 +239,8 @@ Night sourcedNight(const std::string& shell, const Verdict& expected) {
             putIn(folder, "run-backups.sh", ". ./weekly.bat\n");
             return std::vector<std::string>{shell, "run-backups.sh"};
           },
-          expected, {shell}};
+          expected,
+          {shell}};
 }
 
 // weekly.bat holding a settings file open, by `open`, under `shell`.
@@ -247,7 +253,8 @@ Night heldSettingsNight(const std::vector<std::string>& shell, const std::string
             command.push_back("weekly.bat");
             return command;
           },
-          kTrueVerdict, {shell.front()}};
+          kTrueVerdict,
+          {shell.front()}};
 }
 
 std::vector<Night> everyWayOfStarting() {
@@ -381,10 +388,29 @@ std::vector<Night> everyWayOfStarting() {
        [](const std::string& folder, const std::string&) {
          const std::string deep = std::string(131, 'c') + "/" + std::string(132, 'd');
          EXPECT_EQ(system(("mkdir -p '" + folder + "/" + deep + "'").c_str()), 0);
-         EXPECT_EQ(rename((folder + "/TAPE.LOG").c_str(), (folder + "/" + deep + "/TAPE.LOG").c_str()),
-                   0);
+         EXPECT_EQ(
+             rename((folder + "/TAPE.LOG").c_str(), (folder + "/" + deep + "/TAPE.LOG").c_str()),
+             0);
          putIn(folder, "TAPE.LOG", "");
          putWeekly(folder, "bkstart", "", deep + "/TAPE.LOG");
+         return std::vector<std::string>{"/bin/sh", "weekly.bat"};
+       },
+       kTrueVerdict},
+      {"a log path as long as the host takes, 4,095 bytes",
+       [](const std::string& folder, const std::string&) {
+         const std::string name = "/TAPE.LOG";
+         std::string deep = folder;
+         for (size_t left = PATH_MAX - 1 - folder.size() - name.size(); left > 0;) {
+           size_t part = std::min<size_t>(200, left - 1);
+           if (left - 1 - part == 1) --part;  // no empty component at the end
+           deep += "/" + std::string(part, 'd');
+           left -= part + 1;
+         }
+         EXPECT_EQ(deep.size() + name.size(), PATH_MAX - 1u);
+         EXPECT_EQ(system(("mkdir -p '" + deep + "'").c_str()), 0);
+         EXPECT_EQ(rename((folder + name).c_str(), (deep + name).c_str()), 0);
+         putIn(folder, "TAPE.LOG", "");
+         putWeekly(folder, "bkstart", "", deep + name);
          return std::vector<std::string>{"/bin/sh", "weekly.bat"};
        },
        kTrueVerdict},
@@ -402,6 +428,16 @@ std::vector<Night> everyWayOfStarting() {
          return std::vector<std::string>{"/bin/sh", "weekly.bat"};
        },
        {Verdict::kNoVerdict, "ERRLIST.TMP names no error log.", true}},
+      {"a folder that makes no unnamed files, as on vfat, NFS or CIFS",
+       [](const std::string& folder, const std::string&) {
+         putWeekly(folder);
+         // Started by a shell: the launcher becomes a shell, and ends as a shell ends.
+         return std::vector<std::string>{
+             "/bin/sh", "-c",
+             "exec '" + support::programPath("without_unnamed_files") + "' /bin/sh weekly.bat"};
+       },
+       kTrueVerdict,
+       {support::programPath("without_unnamed_files")}},
       {"a read-only folder",
        [](const std::string& folder, const std::string&) {
          putWeekly(folder);
@@ -419,9 +455,10 @@ std::vector<Night> everyWayOfStarting() {
       {"a long-lived runner on a night when bkstart cannot write",
        [](const std::string& folder, const std::string&) {
          putWeekly(folder);
-         putIn(folder, "runner.sh",
-               "sh weekly.bat > /dev/null; sleep 2.5\n"
-               "mount --bind . . && mount -o remount,ro,bind . . && cd \"$PWD\" && sh weekly.bat\n");
+         putIn(
+             folder, "runner.sh",
+             "sh weekly.bat > /dev/null; sleep 2.5\n"
+             "mount --bind . . && mount -o remount,ro,bind . . && cd \"$PWD\" && sh weekly.bat\n");
          return std::vector<std::string>{"/usr/bin/unshare", "-m", "/bin/sh", "runner.sh"};
        },
        {Verdict::kNoVerdict, notThisRuns},
@@ -523,11 +560,13 @@ TEST_F(RunVerdictTest, TwoBatchFilesOfOneNameOverlappingInOneFolder) {
   const std::string folder = freshFolder("overlap", OtherRun::kYesterday);
   for (const char* site : {"site1", "site2"}) ASSERT_EQ(mkdir(path(site).c_str(), 0755), 0);
   putIn(path("site1"), "nightly.bat",
-        "cd " + folder + "\nbkstart\n: backup /b=\"TAPE.LOG\"\ntouch STARTED\n"
-        // Waits 30 s at most: a test killed before it says so leaves no shell looping.
-        "n=0; while [ ! -e SITE2-DONE ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
-        "bkreport\n");
-  putIn(path("site2"), "nightly.bat", "cd " + folder + "\nbkstart\n: backup /b=\"NIGHT.LOG\"\nbkreport\n");
+        "cd " + folder +
+            "\nbkstart\n: backup /b=\"TAPE.LOG\"\ntouch STARTED\n"
+            // Waits 30 s at most: a test killed before it says so leaves no shell looping.
+            "n=0; while [ ! -e SITE2-DONE ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
+            "bkreport\n");
+  putIn(path("site2"), "nightly.bat",
+        "cd " + folder + "\nbkstart\n: backup /b=\"NIGHT.LOG\"\nbkreport\n");
   const pid_t site1 = fork();
   ASSERT_GE(site1, 0);
   if (site1 == 0) {

@@ -11,9 +11,11 @@
 
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -137,8 +139,10 @@ class TerminalRunTest : public ::testing::Test {
     }
   }
 
-  std::string contents(const std::string& name) {
-    std::ifstream in(directory_ + "/" + name, std::ios::binary);
+  std::string contents(const std::string& name) { return textOfFile(directory_ + "/" + name); }
+
+  static std::string textOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
@@ -171,17 +175,44 @@ class TerminalRunTest : public ::testing::Test {
     put("nightly", "#!/bin/sh\nexec sh nightly.bat\n", true);
   }
 
-  // Types the batch name and waits for the prompt after the report.
+  // Types the batch name and waits for the shell to take commands again after the report.
   void runNightly() {
     tmux("send-keys -t 0 nightly Enter");
-    ASSERT_TRUE(waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
+    ASSERT_TRUE(awaitEndOfBatch());
     // The shell's next prompt stands alone on a row of its own.
-    ASSERT_TRUE(waitFor([&] {
-      for (const std::string& row : rowsOf(capture(false))) {
-        if (row == "C:\\>") return true;
-      }
+    const std::string plain = capture(false);
+    const std::vector<std::string> rows = rowsOf(plain);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "C:\\>"), rows.end()) << plain;
+  }
+
+  // The batch file's end, and then the shell's: back in front on its terminal, nothing
+  // of its own running, blocked reading its next command, and the pane still. Whatever
+  // the programs drew, this comes, so a wrong screen fails on what it shows.
+  bool awaitEndOfBatch() {
+    if (!waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }) ||
+        !waitFor([&] { return shellAwaitsCommand(); })) {
+      ADD_FAILURE() << "the batch file or its shell never ended:\n" << capture(false);
       return false;
-    }));
+    }
+    for (std::string last = capture(false), now;; last = now) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if ((now = capture(false)) == last) return true;
+    }
+  }
+
+  bool shellAwaitsCommand() {
+    const std::string shell = tmux("display -p -t 0 '#{pane_pid}'");
+    const std::string process = "/proc/" + shell.substr(0, shell.find('\n'));
+    std::istringstream status(textOfFile(process + "/stat"));
+    std::string skipped, group, inFront;
+    std::getline(status, skipped, ')');  // the name may hold blanks
+    status >> skipped >> skipped >> group >> skipped >> skipped >> inFront;
+    std::istringstream call(textOfFile(process + "/syscall"));
+    long number = -1, descriptor = -1;
+    call >> number >> std::hex >> descriptor;
+    const bool reading = (number == SYS_read && descriptor == 0) || number == SYS_pselect6;
+    return !group.empty() && group == inFront && reading &&
+           textOfFile(process + "/task/" + process.substr(6) + "/children").empty();
   }
 
   // The pane's rows as text, trailing blanks left off.
@@ -470,8 +501,8 @@ TEST_P(EverydayStartTest, TheReportIsAboutTheBatchFileThatRanAndStaysWhole) {
     unlink((directory_ + "/BATCH-ENDED").c_str());
     startBash();
     tmux("send-keys -t 0 '" + start.typed + "' Enter");
-    ASSERT_TRUE(waitFor([&] { return access((directory_ + "/BATCH-ENDED").c_str(), F_OK) == 0; }));
-    ASSERT_TRUE(waitFor([&] { return lastRow() == shownPrompt(); })) << capture(false);
+    ASSERT_TRUE(awaitEndOfBatch());
+    EXPECT_EQ(lastRow(), shownPrompt()) << capture(false);
 
     EXPECT_EQ(contents("ERRLIST.TMP"),
               start.listedName + "\r\n" + start.stem + ".CLG\r\n" + start.stem + ".DLG\r\n");

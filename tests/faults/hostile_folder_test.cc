@@ -244,17 +244,28 @@ TEST(HostileFolderTest, HardLinksUnderTheWorkFilesAreReplacedNeverWrittenThrough
 // ---- Another user's list --------------------------------------------------------
 
 // Another user makes ERRLIST.TMP first, writable by all, in a sticky folder, and rewrites
-// it during the backup to list nothing. Root replaces it, as root may; a user may not,
-// and the report then takes that list for none of its own.
+// it during the backup to list nothing. Root replaces it, as root may, whoever owns the
+// folder; a user may not, and the report then takes that list for none of its own.
 TEST(HostileFolderTest, AnotherUsersListInAStickyFolderIsNeitherWrittenNorBelieved) {
   if (geteuid() != 0) GTEST_SKIP() << "running as two other users needs root";
   const std::string allClear = "nightly.bat\r\n";
-  for (const uid_t runner : {uid_t{0}, kVictim}) {
-    SCOPED_TRACE(runner == 0 ? "run by root" : "run by a user");
+  const struct {
+    const char* what;
+    uid_t runner;
+    uid_t folderOwner;
+  } cases[] = {
+      {"run by root in a folder of root's", 0, 0},
+      {"run by root in a folder of a third user's", 0, kVictim},
+      {"run by a user in a folder of root's", kVictim, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uid_t runner = c.runner;
     Sandbox box;
     ASSERT_TRUE(box.ready());
     if (const std::string why = closedToOthers(box); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(chmod(box.root().c_str(), 0711), 0);
+    ASSERT_EQ(chown(box.work().c_str(), c.folderOwner, c.folderOwner), 0);
     ASSERT_EQ(chmod(box.work().c_str(), 01777), 0);
     box.put("TAPE.LOG", "tape error\n");
     box.put("nightly.bat",

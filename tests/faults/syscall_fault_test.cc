@@ -25,8 +25,6 @@ namespace faults {
 namespace {
 
 constexpr char kStrace[] = "/usr/bin/strace";
-// beginProgram's first act: what comes before it is the loader and libc.
-constexpr char kProgramStart[] = "rt_sigaction(SIGINT";
 
 using Snapshot = std::map<std::string, std::string>;
 

@@ -6,6 +6,9 @@
 
 namespace kestrel {
 namespace faults {
+
+const char kProgramStart[] = "rt_sigaction(SIGINT";
+
 namespace {
 
 const std::map<std::string, std::vector<std::string>>& fittingErrors() {
@@ -125,6 +128,22 @@ std::vector<std::string> injectingCommand(const InjectionPoint& point, const std
           "-e",
           "inject=" + name + ":error=" + point.error + ":when=" + std::to_string(point.call.index),
           program};
+}
+
+std::vector<std::string> killingCommand(const SyscallCall& call,
+                                        const std::vector<std::string>& command) {
+  std::vector<std::string> line = {
+      "/usr/bin/strace",
+      "-f",
+      "-qq",
+      "-o",
+      "/dev/null",
+      "-e",
+      "trace=" + call.name,
+      "-e",
+      "inject=" + call.name + ":signal=SIGKILL:when=" + std::to_string(call.index)};
+  line.insert(line.end(), command.begin(), command.end());
+  return line;
 }
 
 }  // namespace faults

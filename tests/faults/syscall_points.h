@@ -8,6 +8,10 @@
 namespace kestrel {
 namespace faults {
 
+// What a `strace -f` transcript shows first of a program's own: beginProgram's first
+// act. What comes before it is the loader and libc.
+extern const char kProgramStart[];
+
 // One system call of a recorded run: its name and which of the run's calls of that
 // name it was, counted from 1 as strace's `when=` counts them.
 struct SyscallCall {
@@ -44,6 +48,10 @@ std::map<int, std::string> closesOfNewFiles(const std::string& transcript);
 // The strace command line that makes exactly that call fail, its transcript in `trace`.
 std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program,
                                           const std::string& trace);
+
+// The strace command line that kills `command` with SIGKILL as it enters that call.
+std::vector<std::string> killingCommand(const SyscallCall& call,
+                                        const std::vector<std::string>& command);
 
 }  // namespace faults
 }  // namespace kestrel

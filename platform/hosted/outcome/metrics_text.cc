@@ -12,9 +12,18 @@ constexpr size_t kLongestStem = 64;
 
 // Every name reasonName gives, once each, in the order the file lists them.
 constexpr std::string_view kReasonNames[] = {
-    "no_list",         "list_not_this_runs", "list_of_another_user", "list_older_than_stamp",
-    "list_of_another_batch", "no_log_listed", "list_not_read",       "log_not_opened",
-    "name_too_long",   "stamp_not_read",     "screen_not_written",   kEndedEarly,
+    "no_list",
+    "list_not_this_runs",
+    "list_of_another_user",
+    "list_older_than_stamp",
+    "list_of_another_batch",
+    "no_log_listed",
+    "list_not_read",
+    "log_not_opened",
+    "name_too_long",
+    "stamp_not_read",
+    "screen_not_written",
+    kEndedEarly,
 };
 
 bool keptInStem(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'); }

@@ -52,18 +52,41 @@ std::string unmappedDriveOf(const std::string& path, const EnvironmentVariables&
 std::string failureText(uint16_t code) {
   const char* meaning = nullptr;
   switch (code) {
-    case 15: meaning = "too long"; break;
-    case 57: meaning = "device error"; break;
-    case 61: meaning = "disk full"; break;
-    case 62: meaning = "ended early"; break;
-    case 64: meaning = "bad file name"; break;
-    case 68: meaning = "no such drive"; break;
-    case 70: meaning = "permission denied"; break;
-    case 71: meaning = "drive not ready"; break;
-    case 72: meaning = "media error"; break;
-    case 75: meaning = "access denied"; break;
-    case 76: meaning = "path not found"; break;
-    default: break;
+    case 15:
+      meaning = "too long";
+      break;
+    case 57:
+      meaning = "device error";
+      break;
+    case 61:
+      meaning = "disk full";
+      break;
+    case 62:
+      meaning = "ended early";
+      break;
+    case 64:
+      meaning = "bad file name";
+      break;
+    case 68:
+      meaning = "no such drive";
+      break;
+    case 70:
+      meaning = "permission denied";
+      break;
+    case 71:
+      meaning = "drive not ready";
+      break;
+    case 72:
+      meaning = "media error";
+      break;
+    case 75:
+      meaning = "access denied";
+      break;
+    case 76:
+      meaning = "path not found";
+      break;
+    default:
+      break;
   }
   const std::string number = "error " + std::to_string(code);
   return meaning == nullptr ? number : number + ", " + meaning;
@@ -131,7 +154,8 @@ std::vector<Piece> logNotOpenedPieces(const NoVerdict& why, const EnvironmentVar
   if (why.text.empty()) return {words("No verdict: a blank line of ERRLIST.TMP names no log.")};
   const std::string drive =
       drives == Drives::kMappedByVariables ? unmappedDriveOf(why.text, variables) : "";
-  if (!drive.empty()) return {words("No verdict: "), quoted(why.text), words(": drive " + drive + ".")};
+  if (!drive.empty())
+    return {words("No verdict: "), quoted(why.text), words(": drive " + drive + ".")};
   return {words("No verdict: "), quoted(why.text),
           words(" would not open (" + failureText(why.code) + ").")};
 }
@@ -171,15 +195,15 @@ std::vector<Piece> noVerdictPieces(const ReportOutcome& outcome,
       return {words("No verdict: the size of "), quoted(why.text),
               words(" could not be read (" + failureText(why.code) + ").")};
     case NoVerdictReason::kNameTooLong:
-      return {words("No verdict: a listed path is longer than " + std::to_string(longest) +
-                    " bytes: "),
-              quoted(why.text)};
+      return {
+          words("No verdict: a listed path is longer than " + std::to_string(longest) + " bytes: "),
+          quoted(why.text)};
     case NoVerdictReason::kStampNotRead:
       if (why.code == 62) return {words("No verdict: BATSTART is empty.")};
       return {words("No verdict: BATSTART could not be read (" + failureText(why.code) + ").")};
     case NoVerdictReason::kScreenNotWritten:
-      return {words("No verdict: the screen could not be written (" + failureText(why.code) +
-                    ").")};
+      return {
+          words("No verdict: the screen could not be written (" + failureText(why.code) + ").")};
     case NoVerdictReason::kStopped:
       return {words("No verdict: the report was stopped before it.")};
   }

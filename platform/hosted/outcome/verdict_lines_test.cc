@@ -40,8 +40,10 @@ TEST(LogLinesTest, TheHostsPathAndSizeBesideTheListedOnes) {
             "E:\\X.ELG: not found, counted as empty\n");
   // A host path the same as the listed one says nothing more; a control byte in one
   // never reaches the reader.
-  outcome.failingLogs = {FailingLog{"C:\\A.LOG", "C:\\A.LOG", 1},
-                         FailingLog{"B.LOG", "/srv/\x1B[2J\x7F""B.LOG", 2}};
+  outcome.failingLogs = {FailingLog{"C:\\A.LOG", "C:\\A.LOG", 1}, FailingLog{"B.LOG",
+                                                                             "/srv/\x1B[2J\x7F"
+                                                                             "B.LOG",
+                                                                             2}};
   outcome.missingLogs.clear();
   outcome.logsMissing = 0;
   EXPECT_EQ(failingLogLines(outcome),
@@ -192,8 +194,7 @@ TEST(ReasonLinesTest, AQuotedNameIsCutToWhatFitsOneLine) {
     std::string line;
   } cases[] = {
       {NoVerdictReason::kNameTooLong, "C:\\" + std::string(5000, 'X') + "\\END.LOG",
-       "No verdict: a listed path is longer than " + std::to_string(longestName()) +
-           " bytes: "},
+       "No verdict: a listed path is longer than " + std::to_string(longestName()) + " bytes: "},
       {NoVerdictReason::kLogNotOpened, "C:\\" + std::string(200, 'Y') + "\\END.LOG",
        "No verdict: "},
       {NoVerdictReason::kListOfAnotherBatch, std::string(100, 'L') + ".BAT",

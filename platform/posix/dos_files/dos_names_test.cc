@@ -201,7 +201,7 @@ TEST_F(DosNamesTest, ManyNamesInOneBigDirectoryReadItOnce) {
 // Another program writing into the folder all the while (a log made every moment) costs
 // a miss no new reading of a big directory: found changed once, the folder is read once
 // more and watched from then on, and the kernel tells what changed. What it tells is
-// taken, every spelling included.
+// taken, every spelling included, and a rename as well as a create.
 TEST_F(DosNamesTest, AFolderThatKeepsChangingIsReadTwiceAtMost) {
   makeDirectory("busy");
   for (int i = 0; i < 500; ++i) makeFile("busy/old" + std::to_string(i));
@@ -222,6 +222,16 @@ TEST_F(DosNamesTest, AFolderThatKeepsChangingIsReadTwiceAtMost) {
   EXPECT_EQ(resolved("BUSY\\LATE.LOG", &status), "./busy/Late.Log");
   makeFile("busy/late.log");
   EXPECT_EQ(resolved("BUSY\\LATE.LOG", &status), "./busy/Late.Log");  // byte order first
+  // A log moved into place is told as well, from outside the folder or from another name
+  // in it.
+  makeFile("Outside.Log");
+  ASSERT_EQ(rename(hostPath("Outside.Log").c_str(), hostPath("busy/Moved.Log").c_str()), 0);
+  EXPECT_EQ(resolved("BUSY\\MOVED.LOG", &status), "./busy/Moved.Log");
+  EXPECT_EQ(opensSeen(watch), 0);
+  ASSERT_EQ(rename(hostPath("busy/old3").c_str(), hostPath("busy/Renamed.Log").c_str()), 0);
+  EXPECT_EQ(resolved("BUSY\\RENAMED.LOG", &status), "./busy/Renamed.Log");
+  EXPECT_EQ(resolved("BUSY\\OLD3", &status), "./busy/OLD3");
+  opensSeen(watch);
   // A removal is told too: the next miss reads the folder again for another spelling.
   ASSERT_EQ(unlink(hostPath("busy/old7").c_str()), 0);
   makeFile("busy/Gone.Log");

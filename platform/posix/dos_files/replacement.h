@@ -21,8 +21,9 @@ struct Replacement {
 
 // A new empty file of the user's own, `mode` less the umask, that is to replace `name`
 // in `directory` (which the replacement takes over): without a name where the file
-// system can, else under a temporary one. Its descriptor, or -1 with errno set, the
-// directory then closed.
+// system can, else under a temporary one, held locked until it is complete. The
+// temporaries that killed runs of this user's left in the directory are removed first.
+// Its descriptor, or -1 with errno set, the directory then closed.
 int beginReplacement(int directory, const std::string& name, mode_t mode, Replacement* replacement);
 
 // The same under `temporaryName`, which must be free: whatever stands there, a link or a

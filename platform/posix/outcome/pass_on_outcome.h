@@ -23,8 +23,8 @@ struct ProgramEndContext {
   bool plainRowsPrinted;  // the screen went to `output` as plain rows
   int output;
   int64_t unixSeconds;
-  std::string folder;  // the current directory, where the report's work files are
-  int errors;          // where a metrics file that could not be written is told of
+  std::string folder;                // the current directory, where the report's work files are
+  int errors;                        // where a metrics file that could not be written is told of
   bool processesUnreadable = false;  // no batch run could be known: /proc could not be read
 };
 

@@ -98,6 +98,40 @@ TEST_F(ReplaceFileTest, WhatIsPlantedAtTheTemporaryNameIsLeftAlone) {
   EXPECT_EQ(entries(), (std::set<std::string>{linked, planted}));
 }
 
+// A temporary that a killed run left is removed by the next file written into its folder.
+// Whatever only looks like one is left alone: one another program is writing, a link, a
+// file linked in from elsewhere, a FIFO, another user's file, a name not of ours.
+TEST_F(ReplaceFileTest, ATemporaryAKilledRunLeftIsRemovedAndNothingElse) {
+  const std::string target = root_ + "/elsewhere";
+  put(target, "not to be removed\n");
+  const std::string left = temporaryName(), held = temporaryName(), linked = temporaryName(),
+                    hardLinked = temporaryName(), fifo = temporaryName(),
+                    anotherUsers = temporaryName();
+  const std::string inDirectory = directory_ + "/";
+  put(inDirectory + left, "killed half way\n");
+  Replacement beingWritten;
+  const int writing = beginNamedReplacement(open(directory_.c_str(), O_RDONLY | O_DIRECTORY),
+                                            "kestrel_weekly.prom", held, 0600, &beingWritten);
+  ASSERT_GE(writing, 0);
+  ASSERT_EQ(symlink(target.c_str(), (inDirectory + linked).c_str()), 0);
+  ASSERT_EQ(link(target.c_str(), (inDirectory + hardLinked).c_str()), 0);
+  ASSERT_EQ(mkfifo((inDirectory + fifo).c_str(), 0600), 0);
+  put(inDirectory + anotherUsers, "a neighbour's\n");
+  const bool asAnotherUser =
+      geteuid() == 0 && chown((inDirectory + anotherUsers).c_str(), 65534, 65534) == 0;
+  const std::string upperCase = ".kestrel.0123456789ABCDEF", shorter = ".kestrel.0123456789abcde";
+  put(inDirectory + upperCase, "");
+  put(inDirectory + shorter, "");
+
+  ASSERT_EQ(replaceFile(directory_, "kestrel_nightly.prom", "new\n", 0644), 0);
+  std::set<std::string> kept = {
+      "kestrel_nightly.prom", held, linked, hardLinked, fifo, upperCase, shorter};
+  if (asAnotherUser) kept.insert(anotherUsers);
+  EXPECT_EQ(entries(), kept);
+  EXPECT_EQ(contentOf(target), "not to be removed\n");
+  EXPECT_TRUE(completeReplacement(writing, &beingWritten)) << "the file being written was taken";
+}
+
 TEST_F(ReplaceFileTest, ALinkAtTheFileItselfIsReplacedNotWrittenThrough) {
   const std::string target = root_ + "/elsewhere";
   put(target, "not to be written\n");

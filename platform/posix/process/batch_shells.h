@@ -57,7 +57,7 @@ std::vector<HeldScript> scriptsOfShell(const Command& command, const std::vector
 using ScriptCheck = std::function<bool(pid_t shell, int descriptor)>;
 
 struct BatchRun {
-  bool known = false;               // a shell of the run reads a script that runs bkstart
+  bool known = false;                // a shell of the run reads a script that runs bkstart
   bool processesUnreadable = false;  // /proc could not be read, so none could be known
   pid_t shell = 0;                   // the shell that reads the batch file
   HeldScript script;                 // the batch file

@@ -8,7 +8,7 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-constexpr std::string_view kShells[] = {"sh",   "bash", "dash", "ash", "ksh",  "ksh93",
+constexpr std::string_view kShells[] = {"sh",   "bash", "dash", "ash",   "ksh", "ksh93",
                                         "mksh", "lksh", "zsh",  "rbash", "posh"};
 
 // Long options that take the next argument as their value (bash, zsh).

@@ -25,10 +25,10 @@ std::optional<FileIdentity> identityOf(HANDLE file);
 
 struct RunningBatchFile {
   bool known = false;
-  std::wstring path;            // as cmd names it, found as cmd finds it
-  std::string name;             // its file name: code page 437 where that holds it, else UTF-8
-  FileIdentity identity{};      //
-  int64_t startTicks = 0;       // when the cmd that runs it started, in FILETIME's 100 ns
+  std::wstring path;        // as cmd names it, found as cmd finds it
+  std::string name;         // its file name: code page 437 where that holds it, else UTF-8
+  FileIdentity identity{};  //
+  int64_t startTicks = 0;   // when the cmd that runs it started, in FILETIME's 100 ns
 };
 
 // `rowAboveCursor` is the prompt row as the program found it (code page 437), asked only

@@ -69,8 +69,9 @@ TEST(EchoedCommandWordTest, TheFirstWordBehindThePrompt) {
 TEST(BatchFileCandidatesTest, BatThenCmdWithoutAnExtensionOnlyBatchFilesWithOne) {
   EXPECT_EQ(batchFileCandidates(L"nightly"),
             (std::vector<std::wstring>{L"nightly.BAT", L"nightly.CMD"}));
-  EXPECT_EQ(batchFileCandidates(LR"(C:\BACKUP.D\nightly)"),
-            (std::vector<std::wstring>{LR"(C:\BACKUP.D\nightly.BAT)", LR"(C:\BACKUP.D\nightly.CMD)"}));
+  EXPECT_EQ(
+      batchFileCandidates(LR"(C:\BACKUP.D\nightly)"),
+      (std::vector<std::wstring>{LR"(C:\BACKUP.D\nightly.BAT)", LR"(C:\BACKUP.D\nightly.CMD)"}));
   EXPECT_EQ(batchFileCandidates(L"Nightly.Bat"), (std::vector<std::wstring>{L"Nightly.Bat"}));
   EXPECT_EQ(batchFileCandidates(L"weekly.cmd"), (std::vector<std::wstring>{L"weekly.cmd"}));
   EXPECT_TRUE(batchFileCandidates(L"notepad.exe").empty());
