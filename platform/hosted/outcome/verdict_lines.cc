@@ -102,13 +102,13 @@ struct Piece {
 Piece words(std::string text) { return Piece{std::move(text), false}; }
 Piece quoted(std::string text) { return Piece{std::move(text), true}; }
 
-// The middle of `text` gives way to "...", so that both ends stay: a path's drive and
-// its file name.
+// The middle of `text` gives way to "...", so that both ends stay: a path's drive and,
+// with more room, its file name.
 std::string cutTo(const std::string& text, size_t width) {
   constexpr size_t kShortest = 5;
   width = width < kShortest ? kShortest : width;
   if (text.size() <= width) return text;
-  const size_t head = (width - 3) / 2;
+  const size_t head = (width - 3) / 3;
   const size_t tail = width - 3 - head;
   return text.substr(0, head) + "..." + text.substr(text.size() - tail);
 }
@@ -157,7 +157,7 @@ std::vector<Piece> logNotOpenedPieces(const NoVerdict& why, const EnvironmentVar
   if (!drive.empty())
     return {words("No verdict: "), quoted(why.text), words(": drive " + drive + ".")};
   return {words("No verdict: "), quoted(why.text),
-          words(" would not open (" + failureText(why.code) + ").")};
+          words(" could not be opened (" + failureText(why.code) + ").")};
 }
 
 std::vector<Piece> noVerdictPieces(const ReportOutcome& outcome,

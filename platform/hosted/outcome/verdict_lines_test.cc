@@ -141,7 +141,7 @@ TEST(ReasonLinesTest, EachReasonForNoVerdictInOneLine) {
       {NoVerdictReason::kLogNotOpened, "d:\\x.dlg", 68,
        "No verdict: d:\\x.dlg: drive D: is not mapped (set KESTREL_DRIVE_D).\n"},
       {NoVerdictReason::kLogNotOpened, "C:\\NO\\SUCH.CLG", 76,
-       "No verdict: C:\\NO\\SUCH.CLG would not open (error 76, path not found).\n"},
+       "No verdict: C:\\NO\\SUCH.CLG could not be opened (error 76, path not found).\n"},
       {NoVerdictReason::kLogNotOpened, "", 64,
        "No verdict: a blank line of ERRLIST.TMP names no log.\n"},
       {NoVerdictReason::kLogNotSized, "C:\\A.CLG", 57,
@@ -181,7 +181,7 @@ TEST(ReasonLinesTest, WhereDrivesAreTheHostsOwnNoneIsUnmapped) {
   outcome.begun = true;
   outcome.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, "D:\\X.LOG", 76};
   EXPECT_EQ(reasonLines(outcome, {}, Drives::kHostsOwn),
-            "No verdict: D:\\X.LOG would not open (error 76, path not found).\n");
+            "No verdict: D:\\X.LOG could not be opened (error 76, path not found).\n");
   EXPECT_NE(reasonLines(outcome, {}).find("(set KESTREL_DRIVE_D)"), std::string::npos);
 }
 
@@ -213,7 +213,7 @@ TEST(ReasonLinesTest, AQuotedNameIsCutToWhatFitsOneLine) {
   // One that fits is whole.
   ReportOutcome fits;
   fits.begun = true;
-  const std::string words = " would not open (error 76, path not found).";
+  const std::string words = " could not be opened (error 76, path not found).";
   const std::string path = "C:\\" + std::string(kLineColumns - 12 - 3 - words.size(), 'Z');
   fits.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, path, 76};
   const std::string line = reasonLines(fits, {}, Drives::kHostsOwn);
@@ -230,8 +230,9 @@ TEST(ReasonLinesTest, ACutNameKeepsItsStartAndItsEnd) {
   outcome.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened,
                                 "C:\\LOGS\\" + std::string(200, 'M') + "\\NIGHTLY.CLG", 76};
   const std::string line = reasonLines(outcome, {}, Drives::kHostsOwn);
-  EXPECT_EQ(line.find("No verdict: C:\\LOGS\\MMM"), 0u) << line;
-  EXPECT_NE(line.find("...NIGHTLY.CLG would not open"), std::string::npos) << line;
+  EXPECT_EQ(line.find("No verdict: C:\\"), 0u) << line;
+  EXPECT_NE(line.find("...\\NIGHTLY.CLG could not be opened"), std::string::npos) << line;
+  EXPECT_EQ(line.size(), kLineColumns + 1) << line;
 }
 
 }  // namespace

@@ -38,6 +38,28 @@ bool endsWithLowerCase(std::wstring_view text, std::wstring_view ending) {
   return true;
 }
 
+bool sameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t at = 0; at < a.size(); ++at) {
+    if (lowerCase(a[at]) != lowerCase(b[at])) return false;
+  }
+  return true;
+}
+
+// The commands cmd carries out itself, whatever file of that name stands on PATH.
+bool isCmdsOwnCommand(std::wstring_view word) {
+  constexpr std::wstring_view kOwn[] = {
+      L"assoc", L"break", L"cd",    L"chdir",  L"cls",   L"color",  L"copy",     L"date",
+      L"del",   L"dir",   L"echo",  L"erase",  L"exit",  L"for",    L"goto",     L"if",
+      L"md",    L"mkdir", L"move",  L"path",   L"pause", L"popd",   L"prompt",   L"pushd",
+      L"rd",    L"rem",   L"ren",   L"rename", L"rmdir", L"set",    L"setlocal", L"shift",
+      L"start", L"time",  L"title", L"type",   L"ver",   L"verify", L"vol"};
+  for (std::wstring_view own : kOwn) {
+    if (sameIgnoringCase(word, own)) return true;
+  }
+  return false;
+}
+
 // The first word of `text`, quoted or not.
 std::wstring firstWord(std::wstring_view text) {
   size_t start = 0;
@@ -87,8 +109,16 @@ std::wstring commandAsCmdTakesIt(std::wstring_view command) {
 std::optional<std::wstring> batchFileOfCmdLine(std::wstring_view commandLine) {
   const size_t command = commandAfterSwitch(commandLine);
   if (command == std::wstring_view::npos) return std::nullopt;
-  const std::wstring name = firstWord(commandAsCmdTakesIt(commandLine.substr(command)));
-  if (name.empty() || batchFileCandidates(name).empty()) return std::nullopt;
+  std::wstring text = commandAsCmdTakesIt(commandLine.substr(command));
+  std::wstring name = firstWord(text);
+  // `call` runs the batch file named behind it, as typing its name does.
+  if (sameIgnoringCase(name, L"call")) {
+    const size_t start = text.find_first_not_of(L" \t");
+    name = firstWord(std::wstring_view(text).substr(start + name.size()));
+  }
+  if (name.empty() || isCmdsOwnCommand(name) || batchFileCandidates(name).empty()) {
+    return std::nullopt;
+  }
   return name;
 }
 

@@ -25,6 +25,8 @@ TEST(BatchFileOfCmdLineTest, TheBatchFileAfterSlashCOrSlashK) {
       {LR"(cmd /d /s /c nightly.bat)", L"nightly.bat"},
       {LR"("C:\windows\system32\cmd.exe")", nullptr},  // interactive
       {LR"(cmd /k cd /d C:\BACKUP)", nullptr},         // runs no batch file
+      {LR"(cmd /c call C:\BACKUP\nightly.bat)", LR"(C:\BACKUP\nightly.bat)"},
+      {LR"(cmd /c echo nightly)", nullptr},
       {LR"(cmd /c nightly)", L"nightly"},  // cmd looks it up as nightly.BAT, nightly.CMD
       {LR"(cmd /c notepad.exe nightly.bat)", nullptr},
       {LR"("C:\odd /c dir\cmd.exe" /k nightly.bat)", L"nightly.bat"},  // /c in the path
