@@ -11,6 +11,7 @@
 
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -301,6 +302,54 @@ TEST_F(TerminalRunTest, BkreportTypedAtThePromptShowsLastNightsReport) {
   EXPECT_NE(plain.find("KESTREL Report for: NIGHTLY.BAT"), std::string::npos) << plain;
   EXPECT_NE(plain.find("*WARNING*  1 error log file contains a message."), std::string::npos)
       << plain;
+}
+
+// The screen names "nightly", which opens a nightly.bat in the current folder: a draft
+// beside the real one, or one in the folder the batch file changed into. Only the very
+// file the shell reads is the batch file: the list is the real one's, under its name.
+TEST_F(TerminalRunTest, TheScreensNameIsTakenOnlyForTheFileTheShellReads) {
+  const struct {
+    const char* what;
+    std::string command;  // what `nightly` runs
+    std::string real;     // where the real batch file is, its folder made
+    std::string prelude;  // the real batch file's first lines
+    std::string draft;    // where the other nightly.bat is
+  } cases[] = {
+      {"a draft in the current folder", "exec sh real/nightly.bat", "real", "", "nightly.bat"},
+      {"a folder the batch file changes into", "exec sh nightly.bat", ".", "cd sub\n",
+       "sub/nightly.bat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"real", "sub"}) mkdir((directory_ + "/" + folder).c_str(), 0755);
+    put(c.real + "/nightly.bat",
+        c.prelude + "bkstart\n: > " + directory_ + "/REAL.CLG\n: backup /b=\"" + directory_ +
+            "/REAL.CLG\"\nbkreport\ntouch " + directory_ + "/BATCH-ENDED\n");
+    put(c.draft, "bkstart\n: backup /b=\"DRAFT.CLG\"\n");
+    put("nightly", "#!/bin/sh\n" + c.command + "\n", true);
+    unlink((directory_ + "/BATCH-ENDED").c_str());
+    startShell();
+    tmux("send-keys -t 0 nightly Enter");
+    ASSERT_TRUE(awaitEndOfBatch());
+    const std::string list = contents(c.real == "." ? "sub/ERRLIST.TMP" : "ERRLIST.TMP");
+    EXPECT_EQ(list, "nightly.bat\r\n" + directory_ + "/REAL.CLG\r\n");
+    tmux("kill-server 2>/dev/null");
+  }
+}
+
+// A report without a verdict says why on the row under the box, and the shell's next
+// prompt comes under that, on the bottom row.
+TEST_F(TerminalRunTest, NoVerdictSaysWhyUnderTheBox) {
+  put("nightly.bat", "bkstart\n: backup /b=\"Q:\\NIGHTLY.QLG\"\nbkreport\ntouch BATCH-ENDED\n");
+  put("nightly", "#!/bin/sh\nexec sh nightly.bat\n", true);
+  startShell();
+  runNightly();
+  const std::vector<std::string> rows = rowsOf(capture(false));
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(rows[19].rfind("╔═══KESTREL Report for: NIGHTLY.BAT", 0), 0u) << rows[19];
+  EXPECT_EQ(rows[22].rfind("╚", 0), 0u) << rows[22];
+  EXPECT_EQ(rows[23], "No verdict: Q:\\NIGHTLY.QLG: drive Q: is not mapped (set KESTREL_DRIVE_Q).");
+  EXPECT_EQ(rows[24], "C:\\>");
 }
 
 // ---- Panes of every size --------------------------------------------------------
