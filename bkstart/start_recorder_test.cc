@@ -59,31 +59,6 @@ TEST(FindBatchFileNameTest, TheNameTypedBehindThePromptGetsTheBatchExtension) {
   platform::chooseDisplayAgainForTesting();
 }
 
-TEST(FindLogPathTest, TheLogIsWhatStandsBetweenTheQuotesBehindTheOption) {
-  const struct {
-    std::string line;
-    bool found;
-    std::string path;
-  } cases[] = {
-      {"backup C:\\DATA E:\\ /b=\"C:\\C.LOG\"", true, "C:\\C.LOG"},
-      {"backup C:\\DATA E:\\ /b=\"C:\\C.LOG\" /v", true, "C:\\C.LOG"},
-      {"backup C:\\DATA E:\\", false, ""},
-      {"backup C:\\DATA E:\\ /B=\"C:\\C.LOG\"", false, ""},  // the option in lower case only
-      // The byte behind "/b=" is skipped whatever it is.
-      {"backup /b=XC:\\C.LOG\"", true, "C:\\C.LOG"},
-      // Without its closing quote the path runs to the line's end.
-      {"backup /b=\"C:\\C.LOG", true, "C:\\C.LOG"},
-      {"backup /b=\"\"", true, ""},
-      {"backup /b=\"A.LOG\" /b=\"B.LOG\"", true, "A.LOG"},  // the first option only
-  };
-  for (const auto& c : cases) {
-    Result<LogPathMatch> match = findLogPath(view(c.line));
-    ASSERT_TRUE(match.ok()) << c.line;
-    EXPECT_EQ(match.value.found, c.found) << c.line;
-    EXPECT_EQ(str(match.value.path), c.path) << c.line;
-  }
-}
-
 class WriteErrorListTest : public platform::ScratchDirectoryTest {
  protected:
   void TearDown() override {

@@ -120,5 +120,52 @@ TEST_F(ReadItemTest, ItemIsLimitedOnlyByTheLongestText) {
   EXPECT_EQ(after, FileError::kTextTooLong);
 }
 
+TEST(FindLogPathTest, TheLogIsWhatStandsBetweenTheQuotesBehindTheOption) {
+  const struct {
+    std::string line;
+    bool found;
+    std::string path;
+  } cases[] = {
+      {"backup C:\\DATA E:\\ /b=\"C:\\C.LOG\"", true, "C:\\C.LOG"},
+      {"backup C:\\DATA E:\\ /b=\"C:\\C.LOG\" /v", true, "C:\\C.LOG"},
+      {"backup C:\\DATA E:\\", false, ""},
+      {"backup C:\\DATA E:\\ /B=\"C:\\C.LOG\"", false, ""},  // the option in lower case only
+      // The byte behind "/b=" is skipped whatever it is.
+      {"backup /b=XC:\\C.LOG\"", true, "C:\\C.LOG"},
+      // Without its closing quote the path runs to the line's end.
+      {"backup /b=\"C:\\C.LOG", true, "C:\\C.LOG"},
+      {"backup /b=\"\"", true, ""},
+      {"backup /b=\"A.LOG\" /b=\"B.LOG\"", true, "A.LOG"},  // the first option only
+  };
+  for (const auto& c : cases) {
+    Result<LogPathMatch> match = findLogPath(view(c.line));
+    ASSERT_TRUE(match.ok()) << c.line;
+    EXPECT_EQ(match.value.found, c.found) << c.line;
+    EXPECT_EQ(str(match.value.path), c.path) << c.line;
+  }
+}
+
+// The name the list starts with for a batch file the host found: its file name, with
+// ".BAT" where it has no extension, as a name typed behind the prompt gets it.
+TEST(ListedNameOfTest, TheFileNameWithTheBatchExtensionWhereItHasNone) {
+  const struct {
+    std::string path;
+    std::string listed;
+  } cases[] = {
+      {"nightly.bat", "nightly.bat"},
+      {"weekly", "weekly.BAT"},
+      {"/srv/backup.d/weekly", "weekly.BAT"},  // a dot in a folder's name is no extension
+      {"C:\\BACKUP\\NIGHTLY.CMD", "NIGHTLY.CMD"},
+      {".weekly", ".weekly.BAT"},  // a leading dot starts a name
+      {".weekly.sh", ".weekly.sh"},
+      {"x", "x.BAT"},
+  };
+  for (const auto& c : cases) {
+    Result<Text> listed = listedNameOf(view(c.path));
+    ASSERT_TRUE(listed.ok()) << c.path;
+    EXPECT_EQ(str(listed.value.view()), c.listed) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

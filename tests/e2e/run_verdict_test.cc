@@ -150,7 +150,8 @@ struct Verdict {
   enum Kind { kWarning, kNoVerdict, kEither } kind;
   std::string reason;  // the start of the reason line's text, for no verdict
   bool boxSaysAllEmpty = false;
-  std::string orReason = "";  // another that is as true, where timing decides which
+  std::string orReason = "";              // another that is as true, where timing decides which
+  std::string title = "for: WEEKLY.BAT";  // what the box's top border shows, for the warning
 };
 
 const Verdict kTrueVerdict{Verdict::kWarning, ""};
@@ -181,6 +182,7 @@ void expectVerdict(const RunOutcome& outcome, const Verdict& expected, const std
   switch (expected.kind) {
     case Verdict::kWarning:
       EXPECT_TRUE(isWarning(outcome));
+      EXPECT_NE(outcome.output.find(expected.title), std::string::npos);
       break;
     case Verdict::kNoVerdict:
       EXPECT_TRUE(isNoVerdict(outcome, expected));
@@ -191,11 +193,11 @@ void expectVerdict(const RunOutcome& outcome, const Verdict& expected, const std
   }
 }
 
-void expectAllClear(const RunOutcome& outcome, const std::string& what) {
+void expectAllClear(const RunOutcome& outcome, const Verdict& expected, const std::string& what) {
   SCOPED_TRACE(what + "\n" + outcome.output + outcome.errors);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_NE(outcome.output.find("All error log files are empty."), std::string::npos);
-  EXPECT_NE(outcome.output.find("for: WEEKLY.BAT"), std::string::npos);
+  EXPECT_NE(outcome.output.find(expected.title), std::string::npos);
 }
 
 // ---- Every way of starting ------------------------------------------------------
@@ -294,6 +296,15 @@ std::vector<Night> everyWayOfStarting() {
          return std::vector<std::string>{"/bin/sh", "-c", "cat weekly.bat | /bin/sh"};
        },
        kOlderThanStamp},
+      // Descriptors below 10 are a script's own redirections, never a file a shell reads
+      // its commands from.
+      {"a script fed through a pipe that holds another batch file on descriptor 3",
+       [](const std::string& folder, const std::string&) {
+         putIn(folder, "other.bat", "bkstart\n: backup /b=\"NIGHT.LOG\"\nbkreport\n");
+         putWeekly(folder, "exec 3<other.bat\nbkstart");
+         return std::vector<std::string>{"/bin/sh", "-c", "cat weekly.bat | /bin/sh"};
+       },
+       kOlderThanStamp},
       {"the script on standard input",
        [](const std::string& folder, const std::string&) {
          putWeekly(folder);
@@ -382,6 +393,25 @@ std::vector<Night> everyWayOfStarting() {
          putIn(folder + "/b", "ERRLIST.TMP", kYesterdaysList);
          age(folder + "/b/ERRLIST.TMP", kDay);
          return std::vector<std::string>{"/bin/sh", "-c", "cd a && /bin/sh weekly.bat"};
+       },
+       kTrueVerdict},
+      {"a batch file name of 255 bytes, the longest a file name has",
+       [](const std::string& folder, const std::string&) {
+         const std::string name = std::string(251, 'w') + ".bat";
+         putWeekly(folder);
+         EXPECT_EQ(rename((folder + "/weekly.bat").c_str(), (folder + "/" + name).c_str()), 0);
+         return std::vector<std::string>{"/bin/sh", name};
+       },
+       {Verdict::kWarning, "", false, "", "for: " + std::string(50, 'W')}},
+      // A file system that keeps times to two seconds may date the work files up to two
+      // seconds before the shell that wrote them began.
+      {"work files dated as a file system of two-second times dates them",
+       [](const std::string& folder, const std::string&) {
+         putWeekly(folder,
+                   "started=$(env -u LD_PRELOAD date +%s.%N)\nbkstart\n"
+                   "env -u LD_PRELOAD touch -d @$(awk \"BEGIN { printf \\\"%.3f\\\", "
+                   "$started - 1.5 }\") BATSTART ERRLIST.TMP");
+         return std::vector<std::string>{"/bin/sh", "weekly.bat"};
        },
        kTrueVerdict},
       {"a log path of 273 bytes",
@@ -505,7 +535,7 @@ TEST_F(RunVerdictTest, EveryEverydayWayGivesTheAllClearOnAGoodNight) {
     }
     const std::string folder = freshFolder("good" + std::to_string(i), OtherRun::kYesterday, "");
     const std::vector<std::string> command = n.prepare(folder, path("bin"));
-    expectAllClear(runNight(command, folder), n.what);
+    expectAllClear(runNight(command, folder), n.expected, n.what);
   }
 }
 

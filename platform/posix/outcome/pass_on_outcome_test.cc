@@ -74,6 +74,20 @@ TEST_F(PassOnOutcomeTest, TheFailingLogsFollowOnlyPlainRows) {
   EXPECT_EQ(printed(), "");
 }
 
+// The logs the report did look at come first, then why it went no further: a reader
+// sees what was found before what was not.
+TEST_F(PassOnOutcomeTest, TheFailingLogsComeBeforeTheReasonsForNoVerdict) {
+  ReportOutcome ended = failing_;
+  ended.verdictReached = false;
+  ended.startTimeRefused = WorkFileOrigin::kBeforeTheRun;
+  ended.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, "D:\\NIGHTLY.DLG", 76};
+  passOn(ended, true, {});
+  EXPECT_EQ(printed(),
+            "NIGHTLY.CLG: 18 bytes\n"
+            "BATSTART was not written by this run, so the total time is not shown.\n"
+            "No verdict: D:\\NIGHTLY.DLG: drive D: is not mapped (set KESTREL_DRIVE_D).\n");
+}
+
 TEST_F(PassOnOutcomeTest, AProgramThatMadeNoReportPassesNothingOn) {
   const EnvironmentVariables asked{{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", root_}};
   EXPECT_EQ(passOn(ReportOutcome{}, true, asked), 0);
