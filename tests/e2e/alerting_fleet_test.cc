@@ -257,9 +257,10 @@ TEST_F(AlertingFleetTest, ABadNightsAlertsArriveAndAGoodNightResolvesThem) {
         machine.exporter.start(machine.metrics, root_ + "/" + names[i] + "-exporter.log");
     ASSERT_EQ(why, "");
     put(machine.folder + "/NIGHTLY.CLG", i == 0 ? "tape error\n" : "");
-    // The machine without a verdict runs no bkstart that night: no list at all.
+    // The machine without a verdict loses its list that night.
     put(machine.folder + "/nightly.bat",
-        std::string(i == 1 ? "" : "bkstart\n") + ": backup /b=\"NIGHTLY.CLG\"\nbkreport\n");
+        std::string(i == 1 ? "bkstart\nrm ERRLIST.TMP\n" : "bkstart\n") +
+            ": backup /b=\"NIGHTLY.CLG\"\nbkreport\n");
   }
   ASSERT_TRUE(webhook_.start());
   ASSERT_EQ(startAlertmanager(webhook_.port()), "");

@@ -536,6 +536,7 @@ TEST_F(MonitoringTest, AReaderNeverSeesAHalfWrittenFile) {
   close(stop[0]);
   for (int run = 0; run < kRuns; ++run) {
     put("BATSTART", run % 2 == 0 ? " 36000 \r\n" : " 36600 \r\n");
+    put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\n");
     report({{"KESTREL_METRICS_DIR", metrics_}});
   }
   close(stop[1]);
