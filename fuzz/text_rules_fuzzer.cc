@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bkstart/start_recorder.h"
+#include "common/work_files.h"
 #include "common/text.h"
 #include "fuzz/fuzz_input.h"
 
