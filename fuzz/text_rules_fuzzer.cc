@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "common/work_files.h"
 #include "common/text.h"
+#include "common/work_files.h"
 #include "fuzz/fuzz_input.h"
 
 namespace kestrel {

@@ -480,14 +480,16 @@ std::vector<Night> everyWayOfStarting() {
        {Verdict::kNoVerdict, notThisRuns, false, "ERRLIST.TMP is the list of other.bat"},
        {"/usr/bin/unshare"},
        true},
-      // Last night's run wrote the list after the runner started; tonight's bkstart
-      // cannot write, and the list is older than tonight's run of weekly.bat.
+      // Last night's run wrote its list after the runner started; since then the batch
+      // file has named a new log, and tonight's bkstart cannot write: the list is older
+      // than tonight's run of weekly.bat, and its logs are not tonight's.
       {"a long-lived runner on a night when bkstart cannot write",
        [](const std::string& folder, const std::string&) {
-         putWeekly(folder);
+         putWeekly(folder, "bkstart", "", "NIGHT.LOG");
          putIn(
              folder, "runner.sh",
              "sh weekly.bat > /dev/null; sleep 2.5\n"
+             "sed -i s/NIGHT.LOG/TAPE.LOG/ weekly.bat\n"
              "mount --bind . . && mount -o remount,ro,bind . . && cd \"$PWD\" && sh weekly.bat\n");
          return std::vector<std::string>{"/usr/bin/unshare", "-m", "/bin/sh", "runner.sh"};
        },
