@@ -27,14 +27,18 @@ void beginProgram(const char* purpose) {
 void endProgram() {
   const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
-  // Only a report has an outcome to pass on: bkstart's end asks nothing of its
-  // surroundings.
-  if (!reportOutcome().begun) exit(0);
+  // Only a report has an outcome to pass on, and only a start recorder a start: any
+  // other end asks nothing of its surroundings.
+  if (!reportOutcome().begun && !runStart().begun) exit(0);
   char folder[PATH_MAX];
   const std::string here = getcwd(folder, sizeof folder) != nullptr ? folder : "";
-  exit(passOnReportOutcome(reportOutcome(),
-                           ProgramEndContext{currentVariables(), plainRows, STDOUT_FILENO,
-                                             time(nullptr), here, STDERR_FILENO}));
+  const ProgramEndContext context{currentVariables(), plainRows, STDOUT_FILENO,
+                                  time(nullptr),      here,      STDERR_FILENO};
+  if (runStart().begun) {
+    passOnRunStart(runStart(), context);
+    exit(0);
+  }
+  exit(passOnReportOutcome(reportOutcome(), context));
 }
 
 }  // namespace platform

@@ -163,7 +163,9 @@ TEST_F(MonitoringTest, BkstartAlwaysExitsZeroSoASetEBatchFileGoesOn) {
       EXPECT_EQ(outcome.output, "the backups ran\n");
     }
   }
-  EXPECT_TRUE(metricsEntries().empty()) << "bkstart writes no metrics";
+  // Each run's start, under the batch file found and under none.
+  EXPECT_EQ(metricsEntries(),
+            (std::set<std::string>{metricsFileOf("NIGHTLY.BAT"), metricsFileOf("")}));
 }
 
 // A backup that fails ends a `set -e` batch file before its last line: the report runs
