@@ -1,15 +1,19 @@
 // The report's verdict for monitoring, on Linux: the exit status KESTREL_EXIT_STATUS
-// asks for, the metrics file KESTREL_METRICS_DIR asks for, read by Debian's node
-// exporter and checked by promtool, and the failing logs named under the plain rows.
+// asks for, the metrics file KESTREL_METRICS_DIR asks for (with bkstart's start in it),
+// read by Debian's node exporter and checked by promtool, and the failing logs named
+// under the plain rows.
 
 // In this file:
 //   The report as cron runs it: the fixture, a work directory and a metrics folder.
-//   The exit status: the verdict in it when asked for; bkstart's always 0.
+//   The exit status: the verdict in it when asked for; bkstart's always 0; a batch file
+//     that fails half way; a signal before the verdict.
+//   The run's start: bkstart's, beside the last report.
 //   The plain rows: the logs that hold a message, named under the box.
-//   The metrics file: what each night writes, and a file that cannot be written.
+//   The metrics file: what each night writes, a file that cannot be written, the file of
+//     a night without a list.
 //   Other readers: promtool and chronic.
 //   Readers at the wrong moment: a pipe whose reader left; a file read while replaced.
-//   The node exporter: the series it serves.
+//   The node exporter: the series it serves, of folders apart in a byte that is no UTF-8.
 
 #include <fcntl.h>
 #include <signal.h>

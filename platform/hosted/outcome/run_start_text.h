@@ -20,7 +20,9 @@ namespace platform {
 constexpr char kRunStartedGauge[] = "kestrel_run_started_timestamp_seconds";
 
 // The most of an old metrics file that is read to keep what it holds; a larger one is
-// no file of these programs', and nothing of it is kept.
+// no file of these programs', and nothing of it is kept. Of a smaller one, only lines
+// as these programs write them for that batch file and folder are kept, each once: a
+// file planted or damaged at the name makes no line the collector would refuse.
 constexpr size_t kLongestKeptFile = 64 * 1024;
 
 // The file the start goes into: the same as the report's for the batch name bkstart lists
@@ -32,7 +34,8 @@ std::string startFileText(const MetricsIdentity& identity, int64_t unixSeconds,
                           std::string_view previous);
 
 // The file bkreport writes over `previous`: the start kept from it, then `reportText`.
-std::string reportFileText(std::string_view reportText, std::string_view previous);
+std::string reportFileText(std::string_view reportText, const MetricsIdentity& identity,
+                           std::string_view previous);
 
 }  // namespace platform
 }  // namespace kestrel

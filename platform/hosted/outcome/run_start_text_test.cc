@@ -50,31 +50,48 @@ TEST(RunStartTextTest, TheStartIsFiledWithTheReportOfItsBatchFile) {
 TEST(RunStartTextTest, EachWriterKeepsWhatTheOtherWrote) {
   EXPECT_EQ(startFileText(kNightly, 1000, ""), startLines(1000));
   const std::string firstReport =
-      reportFileText(reportOf(1500, 1), startFileText(kNightly, 1000, ""));
+      reportFileText(reportOf(1500, 1), kNightly, startFileText(kNightly, 1000, ""));
   EXPECT_EQ(firstReport, startLines(1000) + reportOf(1500, 1));
   const std::string secondStart = startFileText(kNightly, 87400, firstReport);
   EXPECT_EQ(secondStart, startLines(87400) + reportOf(1500, 1)) << "the last report as it was";
-  EXPECT_EQ(reportFileText(reportOf(87900, 0), secondStart),
+  EXPECT_EQ(reportFileText(reportOf(87900, 0), kNightly, secondStart),
             startLines(87400) + reportOf(87900, 0));
-  EXPECT_EQ(reportFileText(reportOf(87900, 0), ""), reportOf(87900, 0)) << "no start was told";
+  EXPECT_EQ(reportFileText(reportOf(87900, 0), kNightly, ""), reportOf(87900, 0))
+      << "no start was told";
 }
 
-// What is kept is whole lines of these programs' series: nothing else that stood in the
-// file's place, and nothing of a file too large to be one of theirs.
-TEST(RunStartTextTest, OnlyWholeLinesOfTheProgramsSeriesAreKept) {
+// What is kept is whole lines as these programs write them for this batch file and
+// folder, each once: nothing else that stood in the file's place, and nothing of a file
+// too large to be one of theirs, can make the file one the collector refuses.
+TEST(RunStartTextTest, OnlyWholeLinesOfTheProgramsSeriesAreKeptOnce) {
   const std::string sample = std::string("kestrel_verdict_reached") + kLabels + " 1\n";
+  const std::string reason =
+      "kestrel_no_verdict_reason{batch=\"NIGHTLY.BAT\",folder=\"/srv/backup\","
+      "reason=\"no_list\"} 0\n";
+  const std::string help = "# HELP kestrel_verdict_reached 1 when bkreport reached its verdict.\n";
+  const std::string type = "# TYPE kestrel_verdict_reached gauge\n";
   const struct {
     std::string previous;
     std::string kept;
   } cases[] = {
+      {help + type + sample + reason, help + type + sample + reason},
       {"node_cpu_seconds_total 5\n# HELP other_metric x\n" + sample, sample},
       {"garbage\n\n#\n" + sample + "kestrel_error_logs_listed 3", sample},  // a last line cut
+      {sample + sample + help + help + type + type, sample + help + type},
+      {"kestrel_verdict_reached{batch=\"NIGHTLY.BAT\",folder=\"/srv/other\"} 1\n", ""},
+      {"kestrel_verdict_reached{batch=\"NIGHTLY.BAT\",folder=\"/srv/backuq\"} 1\n", ""},
+      {"kestrel_verdict_reached{batch=\"NIGHTLY.BAT\",folder=\"/srv/backup\",x=\"y\"} 1\n", ""},
+      {std::string("kestrel_verdict_reached") + kLabels + " one\n", ""},
+      {std::string("kestrel_verdict_reached") + kLabels + " 1 2\n", ""},
+      {std::string("kestrel_Verdict") + kLabels + " 1\n", ""},
+      {"# HELP kestrel_verdict_reached a \\ b\n# TYPE kestrel_verdict_reached counter\n", ""},
       {sample + std::string(kLongestKeptFile, '#') + "\n", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(startFileText(kNightly, 7, c.previous), startLines(7) + c.kept)
-        << c.previous.substr(0, 80);
+        << c.previous.substr(0, 120);
   }
+  EXPECT_EQ(reportFileText("", kNightly, startLines(7) + startLines(7) + sample), startLines(7));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ bool writeMetrics(const ReportOutcome& outcome, const std::string& directory,
   }
   const Written written = replaceMetricsFile(
       directory, name,
-      reportFileText(metricsText(outcome, identity, context.unixSeconds, batchStatus),
+      reportFileText(metricsText(outcome, identity, context.unixSeconds, batchStatus), identity,
                      previousFile(path)));
   if (written.error != 0) {
     writeAllTo(context.errors, "bkreport: the metrics file " + path +

@@ -79,12 +79,6 @@ std::string messageOf(unsigned long error) {
   return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-std::wstring inFolder(const std::wstring& directory, const std::string& name) {
-  const bool separated =
-      !directory.empty() && (directory.back() == L'\\' || directory.back() == L'/');
-  return directory + (separated ? L"" : L"\\") + wideOfAscii(name);
-}
-
 // The file at `path` now, where it is one small enough to be one of ours; else nothing.
 std::string previousFile(const std::wstring& path) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
@@ -115,7 +109,8 @@ struct Written {
 Written replaceMetricsFile(const std::wstring& directory, const std::string& name,
                            const std::string& text) {
   const unsigned long error = replaceFile(directory, wideOfAscii(name), text);
-  return Written{error, error != 0 && DeleteFileW(inFolder(directory, name).c_str()) != 0};
+  return Written{error,
+                 error != 0 && DeleteFileW(inFolder(directory, wideOfAscii(name)).c_str()) != 0};
 }
 
 // False when the file was not written.
@@ -125,7 +120,8 @@ bool writeMetrics(const ReportOutcome& outcome, const ProgramEndContext& context
   const Written written = replaceMetricsFile(
       context.metricsDirectory, name,
       reportFileText(metricsText(outcome, identity, context.unixSeconds, context.batchStatus),
-                     previousFile(inFolder(context.metricsDirectory, name))));
+                     identity,
+                     previousFile(inFolder(context.metricsDirectory, wideOfAscii(name)))));
   if (written.error != 0) {
     writeToStandardError("bkreport: the metrics file " + utf8Of(context.metricsDirectory) + "\\" +
                          name + " was not written: " + messageOf(written.error) +
@@ -134,7 +130,9 @@ bool writeMetrics(const ReportOutcome& outcome, const ProgramEndContext& context
   }
   // The folder's night without a known batch file is over once one reports in it.
   if (outcome.verdictReached && !identity.batch.empty()) {
-    DeleteFileW(inFolder(context.metricsDirectory, metricsFileName({"", context.folder})).c_str());
+    DeleteFileW(
+        inFolder(context.metricsDirectory, wideOfAscii(metricsFileName({"", context.folder})))
+            .c_str());
   }
   return true;
 }
@@ -166,9 +164,10 @@ void passOnRunStart(const RunStart& start, const ProgramEndContext& context) {
   if (!start.begun || context.metricsDirectory.empty()) return;
   const MetricsIdentity identity = startIdentityOf(start, context.folder);
   const std::string name = metricsFileName(identity);
-  replaceMetricsFile(context.metricsDirectory, name,
-                     startFileText(identity, context.unixSeconds,
-                                   previousFile(inFolder(context.metricsDirectory, name))));
+  replaceMetricsFile(
+      context.metricsDirectory, name,
+      startFileText(identity, context.unixSeconds,
+                    previousFile(inFolder(context.metricsDirectory, wideOfAscii(name)))));
 }
 
 }  // namespace platform
