@@ -27,6 +27,15 @@ FileError openHostsBatchFile(FileService& files) {
   return openHandleForInput(files, kBatchFile, handle);
 }
 
+// The batch name the list starts with, as the report's box will show it, for a host that
+// files the run's start under the same batch file as the report.
+void tellListedBatchName(TextView name) {
+  Result<Text> shown = Text::copyOf(name);
+  if (!shown.ok()) return;
+  upperCase(shown.value);
+  platform::startBatchName(shown.value.view().data, shown.value.length());
+}
+
 }  // namespace
 
 FileError recordStartStamp(FileService& files, HeldFailure& held, StartProgress& progress) {
@@ -97,6 +106,7 @@ FileError recordStart(FileService& files, HeldFailure& held, StartProgress& prog
   // names no batch file still leaves its start time for the report.
   TextScreen screen = takeOverScreen(platform::ScreenUse::kReadOnly);
   ASSIGN_OR_RETURN(Text batchFileName, openRunningBatchFile(files, screen));
+  tellListedBatchName(batchFileName.view());
   progress.step = StartStep::kErrorList;
   return writeErrorList(files, batchFileName.view(), progress);
 }
@@ -118,6 +128,7 @@ struct StartRecorder {
 }  // namespace
 
 void runStartRecorder() {
+  platform::startBegins();
   StartRecorder run;
   run.progress = StartProgress{StartStep::kStartStamp, TextView()};
   HeldFailure held{FileError::kNone};

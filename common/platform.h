@@ -196,6 +196,16 @@ bool queueTone();
 // no way to be heard.
 void waitForTone(uint8_t ticks);
 
+// ---- Run start ------------------------------------------------------------------
+
+// What the start recorder does, told as it goes, for a host that passes the start of a
+// run on (monitoring); a host with no such use does nothing. Told first, before any
+// step of the start:
+void startBegins();
+// The batch name the list starts with, as the report's box will show it (upper case):
+// `length` bytes of code page 437. Not told when no batch file is found.
+void startBatchName(const char* name, uint16_t length);
+
 // ---- Report outcome -------------------------------------------------------------
 
 // What the backup report finds, told as it goes, for a host that passes it on beyond

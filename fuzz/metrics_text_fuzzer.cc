@@ -1,11 +1,14 @@
-// The metrics file of arbitrary outcomes and folders: every line one that the
-// exposition format accepts (a HELP or TYPE line, or a sample whose labels are escaped
-// valid UTF-8), and a file name of the characters a textfile collector reads.
-// Input: flags, counts, the batch name, the running batch name and the folder.
+// The metrics file of arbitrary outcomes and folders, alone and over an arbitrary old
+// file (as bkstart and bkreport write it): every line one that the exposition format
+// accepts (a HELP or TYPE line, or a sample whose labels are escaped valid UTF-8), no
+// series twice, and a file name of the characters a textfile collector reads.
+// Input: flags, counts, the batch status, the batch name, the running batch name, the
+// folder and the old file.
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/hosted/cp437.h"
 #include "platform/hosted/outcome/metrics_text.h"
+#include "platform/hosted/outcome/run_start_text.h"
 
 namespace kestrel {
 namespace fuzz {
@@ -62,6 +66,22 @@ bool isSample(std::string_view line) {
   return !value.empty() && value.find_first_not_of("-0123456789") == std::string_view::npos;
 }
 
+// Every line of `text` one the format accepts, each sample's series once.
+void checkLines(const std::string& text) {
+  std::set<std::string> series;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const bool declared =
+        line.rfind("# HELP kestrel_", 0) == 0 || line.rfind("# TYPE kestrel_", 0) == 0;
+    check(declared || isSample(line), "a line the exposition format refuses");
+    check(
+        series
+            .insert(declared ? line.substr(0, line.find(' ', 7)) : line.substr(0, line.rfind(' ')))
+            .second,
+        "a series or its HELP or TYPE twice");
+  }
+}
+
 }  // namespace
 
 int fuzzOneInput(const uint8_t* data, size_t size) {
@@ -80,7 +100,10 @@ int fuzzOneInput(const uint8_t* data, size_t size) {
   outcome.logsMissing = input.takeByte();
   if ((flags & 8) != 0) outcome.batchName = asString(input.takeShortText());
   if ((flags & 16) != 0) outcome.runningBatchName = asString(input.takeShortText());
+  std::optional<int32_t> batchStatus;
+  if ((flags & 32) != 0) batchStatus = input.takeInt16();
   const std::string folder = asString(input.takeText(1024));
+  const std::string previous = asString(input.takeText(8192));
 
   const platform::MetricsIdentity identity = platform::metricsIdentityOf(outcome, folder);
   const std::string name = platform::metricsFileName(identity);
@@ -91,12 +114,12 @@ int fuzzOneInput(const uint8_t* data, size_t size) {
   for (const char c : name)
     check(isNameCharacter(c) || c == '.', "the file's name holds an odd byte");
 
-  std::istringstream lines(platform::metricsText(outcome, identity, 1798020000));
-  for (std::string line; std::getline(lines, line);) {
-    const bool declared =
-        line.rfind("# HELP kestrel_", 0) == 0 || line.rfind("# TYPE kestrel_", 0) == 0;
-    check(declared || isSample(line), "a line the exposition format refuses");
-  }
+  const std::string report = platform::metricsText(outcome, identity, 1798020000, batchStatus);
+  checkLines(report);
+  const std::string started = platform::startFileText(identity, 1798019000, previous);
+  checkLines(started);
+  checkLines(platform::reportFileText(report, identity, started));
+  checkLines(platform::reportFileText(report, identity, previous));
   return 0;
 }
 

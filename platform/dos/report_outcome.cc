@@ -3,7 +3,10 @@
 namespace kestrel {
 namespace platform {
 
-// DOS has nowhere to pass the outcome on: the box on the screen is the whole report.
+// DOS has nowhere to pass the outcome on: the box on the screen is the whole report,
+// and nothing watches a run's start.
+void startBegins() {}
+void startBatchName(const char*, uint16_t) {}
 void reportBegins() {}
 void reportRunningBatchName(const char*, uint16_t) {}
 void reportBatchName(const char*, uint16_t) {}

@@ -7,6 +7,26 @@
 namespace kestrel {
 namespace platform {
 
+namespace {
+
+RunStart& keptRunStart() {
+  static RunStart start;
+  return start;
+}
+
+}  // namespace
+
+void startBegins() {
+  keptRunStart() = RunStart{};
+  keptRunStart().begun = true;
+}
+
+void startBatchName(const char* name, uint16_t length) {
+  keptRunStart().batchName = std::string(name, length);
+}
+
+const RunStart& runStart() { return keptRunStart(); }
+
 ReportOutcome& keptReportOutcome() {
   static ReportOutcome outcome;
   return outcome;

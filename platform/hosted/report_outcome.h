@@ -1,7 +1,8 @@
 #ifndef KESTREL_PLATFORM_HOSTED_REPORT_OUTCOME_H_
 #define KESTREL_PLATFORM_HOSTED_REPORT_OUTCOME_H_
 
-// What the backup report told of its outcome (platform.h), kept for the program's end.
+// What the backup report told of its outcome, and the start recorder of its start
+// (platform.h), kept for the program's end.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -46,6 +47,14 @@ struct ReportOutcome {
   // Why BATSTART was not believed, where it stood there but was not.
   std::optional<WorkFileOrigin> startTimeRefused;
 };
+
+// What the start recorder told.
+struct RunStart {
+  bool begun = false;                    // false for any program but the start recorder
+  std::optional<std::string> batchName;  // code page 437, as the report's box will show it
+};
+
+const RunStart& runStart();
 
 // As told so far.
 const ReportOutcome& reportOutcome();

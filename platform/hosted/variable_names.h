@@ -28,6 +28,9 @@ constexpr char kMetricsFolderVariable[] = "KESTREL_METRICS_DIR";
 // Set to anything but "0", asks bkreport to end with a status that tells its verdict.
 constexpr char kExitStatusVariable[] = "KESTREL_EXIT_STATUS";
 
+// The batch file's own exit status, handed to bkreport by the batch file's end.
+constexpr char kBatchStatusVariable[] = "KESTREL_BATCH_STATUS";
+
 // The variable that maps drive `letter` (upper case) onto a host folder.
 inline std::string driveVariable(char letter) { return std::string("KESTREL_DRIVE_") + letter; }
 

@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 #include "common/platform.h"
 
 namespace kestrel {
@@ -24,6 +26,13 @@ void installBreakHandler() {
   // The programs' own reads and writes go on as if nothing had happened.
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
+  // A stop (timeout, systemd) and a hang-up end the report as Ctrl-C does, so that its
+  // box and its metrics still say it ended early; one ignored on purpose (nohup) stays so.
+  for (const int stop : {SIGTERM, SIGHUP}) {
+    struct sigaction inherited;
+    if (sigaction(stop, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(stop, &action, nullptr);
+  }
 }
 
 // A second Ctrl-C between the test and the clearing is the same request.

@@ -5,7 +5,7 @@ namespace kestrel {
 namespace platform {
 
 // Ctrl-Break on a terminal is Ctrl-C: from now on SIGINT only notes a break request,
-// which takeBreakRequest takes.
+// which takeBreakRequest takes; so do SIGTERM and SIGHUP, unless they were ignored.
 void installBreakHandler();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,29 @@ void breakRequestsAreTakenOnce() {
 
 TEST_F(KeyboardDeathTest, NotesCtrlCAsABreakRequestTakenOnce) {
   EXPECT_EXIT(breakRequestsAreTakenOnce(), ::testing::ExitedWithCode(0), "");
+}
+
+// A stop and a hang-up are a break too, each noted and taken once; one ignored on
+// purpose (nohup) stays ignored.
+void stopsAreBreakRequests(int stop, bool ignoredBefore) {
+  if (ignoredBefore) signal(stop, SIG_IGN);
+  installBreakHandler();
+  raise(stop);
+  const bool taken = takeBreakRequest();
+  if (taken == ignoredBefore) _exit(1);
+  if (takeBreakRequest()) _exit(2);
+  struct sigaction now;
+  sigaction(stop, nullptr, &now);
+  _exit(ignoredBefore && now.sa_handler != SIG_IGN ? 3 : 0);
+}
+
+TEST_F(KeyboardDeathTest, ATermOrAHangUpIsABreakRequestUnlessIgnored) {
+  for (const int stop : {SIGTERM, SIGHUP}) {
+    for (const bool ignoredBefore : {false, true}) {
+      EXPECT_EXIT(stopsAreBreakRequests(stop, ignoredBefore), ::testing::ExitedWithCode(0), "")
+          << sigabbrev_np(stop) << (ignoredBefore ? " ignored before" : "");
+    }
+  }
 }
 
 bool readable(int fd) {

@@ -29,20 +29,25 @@ void beginProgram(const char* purpose) {
 void endProgram() {
   const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
-  // Only a report has an outcome to pass on: bkstart's end asks nothing of its
-  // surroundings.
-  if (!reportOutcome().begun) exit(0);
+  // Only a report has an outcome to pass on, and only a start recorder a start: any
+  // other end asks nothing of its surroundings.
+  if (!reportOutcome().begun && !runStart().begun) exit(0);
   const EnvironmentVariables variables = currentVariables();
   // On a terminal the box stands alone, but a report without a verdict says why under it.
-  if (!plainRows) {
+  if (!plainRows && reportOutcome().begun) {
     const std::string why = noVerdictLine(reportOutcome(), variables);
     if (!why.empty()) writeLineUnderDisplay(why.substr(0, why.size() - 1));
   }
   char folder[PATH_MAX];
   const std::string here = getcwd(folder, sizeof folder) != nullptr ? folder : "";
-  exit(passOnReportOutcome(
-      reportOutcome(), ProgramEndContext{variables, plainRows, STDOUT_FILENO, time(nullptr), here,
-                                         STDERR_FILENO, batchRun().processesUnreadable}));
+  const ProgramEndContext context{variables,     plainRows, STDOUT_FILENO,
+                                  time(nullptr), here,      STDERR_FILENO,
+                                  batchRun().processesUnreadable};
+  if (runStart().begun) {
+    passOnRunStart(runStart(), context);
+    exit(0);
+  }
+  exit(passOnReportOutcome(reportOutcome(), context));
 }
 
 }  // namespace platform

@@ -19,8 +19,12 @@ void beginProgram(const char* /*purpose*/) {
 void endProgram() {
   const bool plainRows = displayPrintsPlainRows();
   finishDisplay();
-  // Only a report has an outcome to pass on: bkstart's end asks nothing of its
-  // surroundings.
+  // Only a report has an outcome to pass on, and only a start recorder a start: any
+  // other end asks nothing of its surroundings.
+  if (runStart().begun) {
+    passOnRunStart(runStart(), currentEndContext(plainRows));
+    ExitProcess(0);
+  }
   if (!reportOutcome().begun) ExitProcess(0);
   ExitProcess(
       static_cast<UINT>(passOnReportOutcome(reportOutcome(), currentEndContext(plainRows))));

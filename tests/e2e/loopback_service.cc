@@ -109,11 +109,12 @@ std::optional<std::string> httpGet(int port, const std::string& target) {
 
 LoopbackService::~LoopbackService() { stop(); }
 
-std::string LoopbackService::start(std::vector<std::string> arguments, const std::string& logFile) {
+std::string LoopbackService::start(std::vector<std::string> arguments, const std::string& logFile,
+                                   int port) {
   if (access(arguments[0].c_str(), X_OK) != 0) return arguments[0] + " is not installed";
   const std::vector<std::string> given = arguments;
   for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-    port_ = freeLoopbackPort();
+    port_ = port != 0 ? port : freeLoopbackPort();
     if (port_ == 0) return "no free port on 127.0.0.1";
     for (size_t i = 0; i < given.size(); ++i) arguments[i] = withPort(given[i], port_);
     const pid_t parent = getpid();

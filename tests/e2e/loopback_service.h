@@ -28,9 +28,9 @@ class LoopbackService {
   ~LoopbackService();
 
   // Starts `arguments` (arguments[0] the program), every "{port}" in them made the port
-  // it is to listen on; empty when it answers there, else why not. Its own output goes
-  // to `logFile`.
-  std::string start(std::vector<std::string> arguments, const std::string& logFile);
+  // it is to listen on (`port`, or a free one); empty when it answers there, else why
+  // not. Its own output goes to `logFile`.
+  std::string start(std::vector<std::string> arguments, const std::string& logFile, int port = 0);
   void stop();
 
   int port() const { return port_; }

@@ -1,15 +1,19 @@
 // The report's verdict for monitoring, on Linux: the exit status KESTREL_EXIT_STATUS
-// asks for, the metrics file KESTREL_METRICS_DIR asks for, read by Debian's node
-// exporter and checked by promtool, and the failing logs named under the plain rows.
+// asks for, the metrics file KESTREL_METRICS_DIR asks for (with bkstart's start in it),
+// read by Debian's node exporter and checked by promtool, and the failing logs named
+// under the plain rows.
 
 // In this file:
 //   The report as cron runs it: the fixture, a work directory and a metrics folder.
-//   The exit status: the verdict in it when asked for; bkstart's always 0.
+//   The exit status: the verdict in it when asked for; bkstart's always 0; a batch file
+//     that fails half way; a signal before the verdict.
+//   The run's start: bkstart's, beside the last report.
 //   The plain rows: the logs that hold a message, named under the box.
-//   The metrics file: what each night writes, and a file that cannot be written.
+//   The metrics file: what each night writes, a file that cannot be written, the file of
+//     a night without a list.
 //   Other readers: promtool and chronic.
 //   Readers at the wrong moment: a pipe whose reader left; a file read while replaced.
-//   The node exporter: the series it serves.
+//   The node exporter: the series it serves, of folders apart in a byte that is no UTF-8.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +26,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +38,7 @@
 #include "tests/e2e/node_exporter.h"
 #include "tests/e2e/work_directory.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_rows.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {
@@ -163,29 +169,134 @@ TEST_F(MonitoringTest, BkstartAlwaysExitsZeroSoASetEBatchFileGoesOn) {
       EXPECT_EQ(outcome.output, "the backups ran\n");
     }
   }
-  EXPECT_TRUE(metricsEntries().empty()) << "bkstart writes no metrics";
+  // Each run's start, under the batch file found and under none.
+  EXPECT_EQ(metricsEntries(),
+            (std::set<std::string>{metricsFileOf("NIGHTLY.BAT"), metricsFileOf("")}));
 }
 
 // A backup that fails ends a `set -e` batch file before its last line: the report runs
-// from the EXIT trap, so the night still reports, its metrics are written, and the
-// script's status is the report's.
-TEST_F(MonitoringTest, ASetEBatchFileWhoseBackupFailsStillReports) {
-  put("nightly.bat",
-      "set -e\ntrap bkreport EXIT\nbkstart\n"
-      "echo 'cannot read /srv' > FULL.DLG; false /b=\"FULL.DLG\"\n"
-      ": backup /b=\"EMPTY.CLG\"\n");
-  const RunOutcome outcome = support::runCommand(
-      {"/bin/sh", "nightly.bat"}, directory_,
-      unattended({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", metrics_}}), 10);
-  EXPECT_EQ(outcome.exitStatus, 1) << outcome.output << outcome.errors;
-  EXPECT_NE(outcome.output.find("*WARNING*  1 error log file contains a message."),
-            std::string::npos)
-      << outcome.output;
-  const std::map<std::string, double> samples =
-      samplesOf(metricsFile(metricsFileOf("NIGHTLY.BAT")));
-  EXPECT_EQ(samples.at("kestrel_verdict_reached" + labelsOf("NIGHTLY.BAT")), 1);
-  EXPECT_EQ(samples.at("kestrel_error_logs_with_message" + labelsOf("NIGHTLY.BAT")), 1);
-  EXPECT_EQ(samples.at("kestrel_error_logs_listed" + labelsOf("NIGHTLY.BAT")), 2);
+// from the EXIT trap, which hands it the batch file's status. The night still reports,
+// its failure is told and filed, and the script's status is the report's, never 0 after
+// a failure; a batch file without `set -e` gathers its backups' statuses for the report
+// at its end.
+TEST_F(MonitoringTest, ABatchFileThatFailsHalfWayReportsItsOwnFailure) {
+  const std::string trap = "set -e\ntrap 'KESTREL_BATCH_STATUS=$? bkreport' EXIT\nbkstart\n";
+  const struct {
+    const char* night;
+    std::string batch;
+    int status;         // with KESTREL_EXIT_STATUS
+    int statusUnasked;  // without it: the failing step's own
+    const char* verdict;
+    int batchStatus;
+  } nights[] = {
+      {"the failing backup wrote its log",
+       trap +
+           "echo 'cannot read /srv' > FULL.DLG; false /b=\"FULL.DLG\"\n: backup /b=\"EMPTY.CLG\"\n",
+       1, 1, "*WARNING*  1 error log file contains a message.", 1},
+      {"a failing step that wrote no log",
+       trap + ": backup /b=\"EMPTY.CLG\"\n(exit 5)\n: backup /b=\"EMPTY.CLG\"\n", 3, 5,
+       "All error log files are empty.", 5},
+      {"a good night", trap + ": backup /b=\"EMPTY.CLG\"\n", 0, 0, "All error log files are empty.",
+       0},
+      {"the report at its end only",
+       "bkstart\nstatus=0\n: backup /b=\"EMPTY.CLG\" || status=$?\n"
+       "sh -c 'exit 4' /b=\"EMPTY.CLG\" || status=$?\n: backup\nKESTREL_BATCH_STATUS=$status "
+       "bkreport\n",
+       3, 0, "All error log files are empty.", 4},
+  };
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    for (const auto& n : nights) {
+      SCOPED_TRACE(std::string(shell) + ": " + n.night);
+      put("FULL.DLG", "");
+      put("nightly.bat", n.batch);
+      const RunOutcome outcome = support::runCommand(
+          {shell, "nightly.bat"}, directory_,
+          unattended({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", metrics_}}), 10);
+      EXPECT_EQ(outcome.exitStatus, n.status) << outcome.output << outcome.errors;
+      EXPECT_NE(outcome.output.find(n.verdict), std::string::npos) << outcome.output;
+      const std::string told =
+          "The batch file ended with status " + std::to_string(n.batchStatus) + ".\n";
+      EXPECT_EQ(outcome.output.size() >= told.size() &&
+                    outcome.output.substr(outcome.output.size() - told.size()) == told,
+                n.batchStatus != 0)
+          << outcome.output;
+      const std::map<std::string, double> samples =
+          samplesOf(metricsFile(metricsFileOf("NIGHTLY.BAT")));
+      EXPECT_EQ(samples.at("kestrel_verdict_reached" + labelsOf("NIGHTLY.BAT")), 1);
+      EXPECT_EQ(samples.at("kestrel_batch_exit_status" + labelsOf("NIGHTLY.BAT")), n.batchStatus);
+      const RunOutcome unasked = support::runCommand(
+          {shell, "nightly.bat"}, directory_, unattended({{"KESTREL_METRICS_DIR", metrics_}}), 10);
+      EXPECT_EQ(unasked.exitStatus, n.statusUnasked) << unasked.output << unasked.errors;
+    }
+  }
+}
+
+// A signal before the verdict (Ctrl-C, a stop from timeout or systemd, a hang-up) ends
+// the report as Ctrl-C does: the box without a verdict, ended_early in the metrics, and
+// the status of no verdict.
+TEST_F(MonitoringTest, ASignalBeforeTheVerdictEndsTheReportAsCtrlCDoes) {
+  put("ERRLIST.TMP", "nightly.BAT\r\nFULL.DLG\r\n");  // a warning, after the beep's wait
+  const std::string labels = labelsOf("NIGHTLY.BAT");
+  const std::string endedEarly = "kestrel_no_verdict_reason" + labels.substr(0, labels.size() - 1) +
+                                 ",reason=\"ended_early\"}";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    showScreen(platform::blankScreenImage(25, 80));
+    std::filesystem::remove(metrics_ + "/" + metricsFileOf("NIGHTLY.BAT"));
+    Variables variables =
+        unattended({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", metrics_}});
+    variables["KESTREL_SCREEN"] = screenPath_;
+    const RunOutcome outcome =
+        support::runInterruptedProgram(programPath("bkreport"), directory_, variables, signal);
+    EXPECT_TRUE(outcome.exited) << "ended by the signal itself";
+    EXPECT_EQ(outcome.exitStatus, 2);
+    EXPECT_EQ(outcome.output + outcome.errors, "");
+    const platform::ScreenImage image = screen();
+    EXPECT_NE(platform::rowText(image, 20).find("NIGHTLY.BAT"), std::string::npos);
+    EXPECT_EQ(platform::rowText(image, 21).find("WARNING"), std::string::npos) << "no verdict";
+    std::map<std::string, double> samples = samplesOf(metricsFile(metricsFileOf("NIGHTLY.BAT")));
+    EXPECT_EQ(samples.count(endedEarly), 1u);
+    EXPECT_EQ(samples[endedEarly], 1);
+    EXPECT_EQ(samples["kestrel_verdict_reached" + labels], 0);
+  }
+}
+
+// ---- The run's start ------------------------------------------------------------
+
+// bkstart files the run's start with the last report of its batch file, which it keeps
+// as it was; a run that never reports leaves its start later than that report.
+TEST_F(MonitoringTest, TheRunsStartStandsBesideTheLastReport) {
+  const std::string file = metricsFileOf("NIGHTLY.BAT");
+  const std::string labels = labelsOf("NIGHTLY.BAT");
+  const struct {
+    const char* night;
+    const char* batch;
+    double started;
+    double reported;  // 0: no report yet
+  } nights[] = {
+      {"the first run, killed before its report",
+       "FAKETIME='2026-12-21 10:00:00' bkstart\nkill -9 $$\n", 1797847200, 0},
+      {"a good night",
+       "FAKETIME='2026-12-22 10:00:00' bkstart\n: backup /b=\"EMPTY.CLG\"\nbkreport\n", 1797933600,
+       std::stod(kThatMoment)},
+      {"a run killed before its report", "FAKETIME='2026-12-23 10:00:00' bkstart\nkill -9 $$\n",
+       1798020000, std::stod(kThatMoment)},
+  };
+  for (const auto& n : nights) {
+    SCOPED_TRACE(n.night);
+    put("nightly.bat", n.batch);
+    support::runCommand({"/bin/sh", "nightly.bat"}, directory_,
+                        unattended({{"KESTREL_METRICS_DIR", metrics_}}), 10);
+    EXPECT_EQ(metricsEntries(), std::set<std::string>{file});
+    std::map<std::string, double> samples = samplesOf(metricsFile(file));
+    EXPECT_EQ(samples["kestrel_run_started_timestamp_seconds" + labels], n.started);
+    EXPECT_EQ(samples.count("kestrel_report_timestamp_seconds" + labels),
+              n.reported != 0 ? 1u : 0u);
+    if (n.reported != 0) {
+      EXPECT_EQ(samples["kestrel_report_timestamp_seconds" + labels], n.reported);
+      EXPECT_EQ(samples["kestrel_verdict_reached" + labels], 1) << "the report as it was";
+    }
+  }
 }
 
 // ---- The plain rows -------------------------------------------------------------
@@ -331,10 +442,14 @@ TEST_F(MonitoringTest, ANightWithoutAListReplacesTheBatchFilesOwnFile) {
   }
 }
 
-TEST_F(MonitoringTest, MetricsThatCannotBeWrittenAreToldOfAndChangeNothingOfTheReport) {
-  put("ERRLIST.TMP", "nightly.BAT\r\nFULL.DLG\r\n");
+// A metrics file that cannot be written changes nothing of the report but its status:
+// a night whose logs are empty is no good night then, for a scheduler or chronic.
+TEST_F(MonitoringTest, MetricsThatCannotBeWrittenAreToldOfAndNeverAGoodNight) {
   put("not_a_directory", "");
-  const RunOutcome without = report({{"KESTREL_EXIT_STATUS", "1"}});
+  const struct {
+    const char* list;
+    int status;  // with the file not written
+  } nights[] = {{"nightly.BAT\r\nFULL.DLG\r\n", 1}, {"nightly.BAT\r\nEMPTY.CLG\r\n", 4}};
   const struct {
     std::string directory;
     const char* why;
@@ -342,15 +457,33 @@ TEST_F(MonitoringTest, MetricsThatCannotBeWrittenAreToldOfAndChangeNothingOfTheR
       {path("missing"), "No such file or directory"},
       {path("not_a_directory"), "Not a directory"},
   };
-  for (const auto& c : cases) {
-    const RunOutcome with =
-        report({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", c.directory}}, false);
-    EXPECT_EQ(with.exitStatus, without.exitStatus) << c.directory;
-    EXPECT_EQ(with.output, without.output) << c.directory;
-    EXPECT_EQ(with.errors, "bkreport: the metrics file " + c.directory + "/" +
-                               metricsFileOf("NIGHTLY.BAT") + " was not written: " + c.why + "\n");
+  for (const auto& n : nights) {
+    put("ERRLIST.TMP", n.list);
+    const RunOutcome without = report({{"KESTREL_EXIT_STATUS", "1"}});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(n.list) + " into " + c.directory);
+      const RunOutcome with =
+          report({{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", c.directory}}, false);
+      EXPECT_EQ(with.exitStatus, n.status);
+      EXPECT_EQ(with.output, without.output);
+      EXPECT_EQ(with.errors, "bkreport: the metrics file " + c.directory + "/" +
+                                 metricsFileOf("NIGHTLY.BAT") + " was not written: " + c.why +
+                                 "\n");
+      EXPECT_EQ(report({{"KESTREL_METRICS_DIR", c.directory}}, false).exitStatus, 0)
+          << "not asked for";
+    }
   }
   EXPECT_EQ(contents("not_a_directory"), "");
+}
+
+// The folder's night without a list is filed under no batch file; the next report
+// there with a verdict ends it, so that its alert does not hold for 26 hours.
+TEST_F(MonitoringTest, ANightWithoutAListIsClearedByTheNextGoodNight) {
+  report({{"KESTREL_METRICS_DIR", metrics_}});
+  EXPECT_EQ(metricsEntries(), std::set<std::string>{metricsFileOf("")});
+  put("ERRLIST.TMP", "nightly.BAT\r\nEMPTY.CLG\r\n");
+  report({{"KESTREL_METRICS_DIR", metrics_}});
+  EXPECT_EQ(metricsEntries(), std::set<std::string>{metricsFileOf("NIGHTLY.BAT")});
 }
 
 // ---- Other readers --------------------------------------------------------------
@@ -549,6 +682,38 @@ TEST_F(MonitoringTest, AReaderNeverSeesAHalfWrittenFile) {
 }
 
 // ---- The node exporter ----------------------------------------------------------
+
+// Two folders whose names differ in one byte that is no UTF-8: each file is labelled
+// apart, so the node exporter serves both reports and neither is lost.
+TEST_F(MonitoringTest, FoldersApartInAByteThatIsNoUtf8AreServedApart) {
+  NodeExporter exporter;
+  const std::string why = exporter.start(metrics_, path("node_exporter.log"));
+  if (!why.empty()) GTEST_SKIP() << why << " (Debian package prometheus-node-exporter)";
+  // Each such byte spelt out as \xHH in the label, which the text format escapes.
+  const struct {
+    std::string name;
+    std::string label;
+  } folders[] = {{"caf\xE9", "caf\\\\xe9"}, {"caf\xE8", "caf\\\\xe8"}};
+  for (const auto& f : folders) {
+    const std::string folder = path(f.name);
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder + "/ERRLIST.TMP", std::ios::binary) << "nightly.BAT\r\nFULL.DLG\r\n";
+    std::ofstream(folder + "/FULL.DLG", std::ios::binary) << "tape error\n";
+    support::runProgram(programPath("bkreport"), folder,
+                        unattended({{"KESTREL_METRICS_DIR", metrics_}}));
+  }
+  const std::optional<std::string> served = exporter.scrape();
+  ASSERT_TRUE(served.has_value()) << "no answer from the node exporter";
+  const std::map<std::string, double> samples = samplesOf(*served);
+  EXPECT_EQ(samples.at("node_textfile_scrape_error"), 0) << *served;
+  for (const auto& f : folders) {
+    const std::string series = "kestrel_error_logs_with_message{batch=\"NIGHTLY.BAT\",folder=\"" +
+                               directory_ + "/" + f.label + "\"}";
+    const auto found = samples.find(series);
+    ASSERT_NE(found, samples.end()) << series << " not in:\n" << *served;
+    EXPECT_EQ(found->second, 1) << series;
+  }
+}
 
 TEST_F(MonitoringTest, NodeExporterServesTheSeries) {
   NodeExporter exporter;

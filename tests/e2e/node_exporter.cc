@@ -7,7 +7,8 @@
 namespace kestrel {
 namespace e2e {
 
-std::string NodeExporter::start(const std::string& textfileDirectory, const std::string& logFile) {
+std::string NodeExporter::start(const std::string& textfileDirectory, const std::string& logFile,
+                                int port) {
   return service_.start(
       {
           kNodeExporter,
@@ -17,7 +18,7 @@ std::string NodeExporter::start(const std::string& textfileDirectory, const std:
           "--web.listen-address=127.0.0.1:{port}",
           "--web.disable-exporter-metrics",
       },
-      logFile);
+      logFile, port);
 }
 
 std::map<std::string, double> samplesOf(const std::string& exposition) {

@@ -17,8 +17,9 @@ constexpr char kNodeExporter[] = "/usr/bin/prometheus-node-exporter";
 
 class NodeExporter {
  public:
-  // Empty when it serves; else why it does not. Its own output goes to `logFile`.
-  std::string start(const std::string& textfileDirectory, const std::string& logFile);
+  // Empty when it serves (on `port`, or a free one); else why it does not. Its own output
+  // goes to `logFile`.
+  std::string start(const std::string& textfileDirectory, const std::string& logFile, int port = 0);
 
   // The body of GET /metrics; nothing when it does not answer with 200.
   std::optional<std::string> scrape() const { return httpGet(service_.port(), "/metrics"); }

@@ -1,17 +1,21 @@
 // bkstart on a disk too small for its work files: what could not be written whole is
-// not left, so the report that follows says what it knows and no more.
+// not left, so the report that follows says what it knows and no more. bkreport with its
+// metrics on a full disk: the night is no good one, and last night's file is not left to
+// stand for it.
 
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/hosted/outcome/metrics_text.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/report_outcome.h"
 #include "tests/faults/sandbox.h"
@@ -117,6 +121,37 @@ TEST_F(FullDiskTest, AStampTheDiskCannotHoldIsNotLeftAndTheReportSaysSo) {
   const std::optional<std::string> after = box_.contents("../s/screen.img");
   EXPECT_TRUE(screenHolds(after, "Start time not available"));
   EXPECT_EQ(reportShown(before, after), Report::kWarning);
+}
+
+// The textfile folder fills up: the report is what it would be, but its metrics file is
+// not written, so last night's is removed, a line says so, and the status is no good
+// night's.
+TEST_F(FullDiskTest, AMetricsFileTheDiskCannotHoldIsRemovedAndTheNightIsNoGoodOne) {
+  const std::string metrics = disk_ + "/metrics";
+  ASSERT_EQ(mkdir(metrics.c_str(), 0755), 0);
+  box_.put("ERRLIST.TMP", "nightly.BAT\r\nNIGHTLY.CLG\r\n");
+  box_.put("NIGHTLY.CLG", "");
+  support::Variables variables = box_.variables(false);
+  variables["KESTREL_METRICS_DIR"] = metrics;
+  variables["KESTREL_EXIT_STATUS"] = "1";
+  const std::string file = metrics + "/" + platform::metricsFileName({"NIGHTLY.BAT", box_.work()});
+  support::RunOutcome good =
+      support::runProgram(support::programPath("bkreport"), box_.work(), variables);
+  ASSERT_EQ(good.exitStatus, 0) << good.errors;
+  ASSERT_TRUE(fileContents(file).has_value());
+
+  fillDisk();
+  support::RunOutcome full =
+      support::runProgram(support::programPath("bkreport"), box_.work(), variables);
+  EXPECT_EQ(full.exitStatus, 4);
+  EXPECT_EQ(full.output, good.output);
+  EXPECT_EQ(full.errors, "bkreport: the metrics file " + file +
+                             " was not written: No space left on device; the old one is removed\n");
+  EXPECT_EQ(fileContents(file), std::nullopt);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(metrics),
+                          std::filesystem::directory_iterator()),
+            0)
+      << "nothing left behind";
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ namespace kestrel {
 namespace support {
 namespace {
 
-enum class Interrupt { kNever, kInTheSleep };
+// The signal sent once the program waits in the beep's sleep; 0: none.
+using Interrupt = int;
+constexpr Interrupt kNever = 0;
 
 double now() {
   timespec t{};
@@ -81,17 +83,17 @@ bool isBuiltProgram(const std::string& path) {
   replaceProcess(arguments, variables);
 }
 
-// Collects the child's output until it closes both pipes, sending SIGINT on the way
-// when asked to; kills it once the time limit is up.
+// Collects the child's output until it closes both pipes, sending the interrupt on the
+// way when asked to; kills it once the time limit is up.
 RunOutcome superviseRun(pid_t child, int out, int err, double timeLimitSeconds, Interrupt interrupt,
                         const std::vector<std::string>& earlier) {
   RunOutcome outcome;
   bool outOpen = true, errOpen = true;
   const double deadline = now() + timeLimitSeconds;
-  bool interruptDue = interrupt == Interrupt::kInTheSleep;
+  bool interruptDue = interrupt != kNever;
   while (outOpen || errOpen) {
     if (interruptDue && sleepsInClockNanosleep(child)) {
-      kill(child, SIGINT);
+      kill(child, interrupt);
       interruptDue = false;
     }
     int left = static_cast<int>((deadline - now()) * 1000);
@@ -172,17 +174,17 @@ void replaceProcess(const std::vector<std::string>& arguments, const Variables& 
 
 RunOutcome runProgram(const std::string& program, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds) {
-  return run({program}, directory, variables, timeLimitSeconds, Interrupt::kNever);
+  return run({program}, directory, variables, timeLimitSeconds, kNever);
 }
 
 RunOutcome runCommand(const std::vector<std::string>& arguments, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds) {
-  return run(arguments, directory, variables, timeLimitSeconds, Interrupt::kNever);
+  return run(arguments, directory, variables, timeLimitSeconds, kNever);
 }
 
 RunOutcome runInterruptedProgram(const std::string& program, const std::string& directory,
-                                 const Variables& variables) {
-  return run({program}, directory, variables, 10, Interrupt::kInTheSleep);
+                                 const Variables& variables, int signal) {
+  return run({program}, directory, variables, 10, signal);
 }
 
 bool sleepsInClockNanosleep(pid_t process) {

@@ -1,6 +1,7 @@
 #ifndef KESTREL_TESTS_SUPPORT_PROGRAM_RUN_H_
 #define KESTREL_TESTS_SUPPORT_PROGRAM_RUN_H_
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <map>
@@ -28,10 +29,11 @@ struct RunOutcome {
 RunOutcome runProgram(const std::string& program, const std::string& directory,
                       const Variables& variables, double timeLimitSeconds = 10);
 
-// The same, with SIGINT sent to the program once it waits in the beep's sleep
-// (sleepsInClockNanosleep): the moment is the program's, whatever the machine's load.
+// The same, with `signal` (Ctrl-C's SIGINT, a stop's SIGTERM) sent to the program once
+// it waits in the beep's sleep (sleepsInClockNanosleep): the moment is the program's,
+// whatever the machine's load.
 RunOutcome runInterruptedProgram(const std::string& program, const std::string& directory,
-                                 const Variables& variables);
+                                 const Variables& variables, int signal = SIGINT);
 
 // Whether `process`, a child of this one, is blocked in clock_nanosleep, as
 // /proc/PID/syscall says.

@@ -34,6 +34,7 @@ struct Scenario {
   std::vector<std::string> removedBetween;  // work files the batch file deletes
   std::string exitStatus;                   // KESTREL_EXIT_STATUS, empty: unset
   int expectedStatus = 0;
+  int batchFailure = 0;  // a status the batch file ends with, handed to bkreport; 0: none
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -111,6 +112,16 @@ const Scenario kScenarios[] = {
      {},
      "1",
      2},
+    {"TheBatchFilesOwnFailure",
+     {R"(x /b="NIGHTLY.DLG")"},
+     {},
+     {{"NIGHTLY.DLG", ""}},
+     "2026-11-02 01:00:00",
+     "2026-11-02 03:14:00",
+     {},
+     "1",
+     3,
+     7},
 };
 
 struct RunResult {
@@ -176,6 +187,10 @@ class UnattendedTest : public WineTestWithParam<Scenario> {
     batch += "echo @" + scenario.reportTime + ">" + windowsPathOf(clock) + "\r\n";
     for (const std::string& name : scenario.removedBetween) batch += "del " + name + "\r\n";
     for (const std::string& line : scenario.logLines) batch += "REM " + line + "\r\n";
+    if (scenario.batchFailure != 0) {
+      batch += "cmd /c exit " + std::to_string(scenario.batchFailure) + "\r\n";
+      batch += "set KESTREL_BATCH_STATUS=%ERRORLEVEL%\r\n";
+    }
     batch += "bkreport\r\n";
     writeFile(backup + "/nightly.bat", batch);
     support::Variables extra = fakeClockFrom(clock);
@@ -194,6 +209,10 @@ class UnattendedTest : public WineTestWithParam<Scenario> {
     script += clocked + "'" + scenario.startTime + "' " + support::programPath("bkstart") + "\n";
     for (const std::string& name : scenario.removedBetween) script += "rm -f " + name + "\n";
     for (const std::string& line : scenario.logLines) script += "# " + line + "\n";
+    if (scenario.batchFailure != 0) {
+      script += "sh -c 'exit " + std::to_string(scenario.batchFailure) + "'\n";
+      script += "KESTREL_BATCH_STATUS=$? ";
+    }
     script += clocked + "'" + scenario.reportTime + "' " + support::programPath("bkreport") + "\n";
     writeFile(backup + "/nightly.bat", script);
     support::Variables variables{{"PATH", "/usr/bin:/bin"},
@@ -221,6 +240,12 @@ TEST_P(UnattendedTest, TheSameBytesAsOnLinux) {
   expectPromtoolAccepts(windows.metrics.substr(windows.metrics.find('\n') + 1));
   EXPECT_EQ(windows.outcome.exitStatus, scenario.expectedStatus);
   EXPECT_EQ(linux.outcome.exitStatus, scenario.expectedStatus);
+  if (scenario.batchFailure != 0) {
+    EXPECT_NE(windows.outcome.output.find("The batch file ended with status " +
+                                          std::to_string(scenario.batchFailure) + ".\n"),
+              std::string::npos)
+        << windows.outcome.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, UnattendedTest, ::testing::ValuesIn(kScenarios),

@@ -68,6 +68,37 @@ void addSeries(std::string& text, const char* name, const char* help, const std:
   addSample(text, name, labels, value);
 }
 
+bool isUtf8WithoutEscapes(std::string_view text) {
+  if (text.find("\\x") != std::string_view::npos) return false;
+  while (!text.empty()) {
+    char32_t character;
+    const size_t length = decodeUtf8(text, &character);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+// Each byte that is no UTF-8 as \xHH, each backslash doubled: a code that reads back one
+// way only, so no two texts come out alike.
+std::string spelledOut(std::string_view text) {
+  std::string spelled;
+  while (!text.empty()) {
+    char32_t character;
+    const size_t length = decodeUtf8(text, &character);
+    if (length == 0) {
+      char byte[5];
+      snprintf(byte, sizeof byte, "\\x%02x", static_cast<unsigned char>(text[0]));
+      spelled += byte;
+      text.remove_prefix(1);
+      continue;
+    }
+    spelled += text[0] == '\\' ? std::string_view("\\\\") : text.substr(0, length);
+    text.remove_prefix(length);
+  }
+  return spelled;
+}
+
 std::string_view reasonHeld(const ReportOutcome& outcome) {
   if (outcome.verdictReached) return "";
   return outcome.noVerdict ? reasonName(outcome.noVerdict->reason) : kEndedEarly;
@@ -90,16 +121,11 @@ std::string metricsFileName(const MetricsIdentity& identity) {
 }
 
 std::string escapedLabelValue(std::string_view text) {
+  // A folder's name is the host's bytes, which need not be UTF-8.
+  const std::string label = isUtf8WithoutEscapes(text) ? std::string(text) : spelledOut(text);
   std::string escaped;
-  while (!text.empty()) {
-    char32_t character;
-    const size_t length = decodeUtf8(text, &character);
-    if (length == 0) {
-      escaped += "\xEF\xBF\xBD";
-      text.remove_prefix(1);
-      continue;
-    }
-    switch (text[0]) {
+  for (const char byte : label) {
+    switch (byte) {
       case '\\':
         escaped += "\\\\";
         break;
@@ -110,11 +136,15 @@ std::string escapedLabelValue(std::string_view text) {
         escaped += "\\n";
         break;
       default:
-        escaped += text.substr(0, length);
+        escaped += byte;
     }
-    text.remove_prefix(length);
   }
   return escaped;
+}
+
+std::string seriesLabels(const MetricsIdentity& identity) {
+  return "batch=\"" + escapedLabelValue(identity.batch) + "\",folder=\"" +
+         escapedLabelValue(identity.folder) + "\"";
 }
 
 std::string_view reasonName(NoVerdictReason reason) {
@@ -151,9 +181,8 @@ std::string_view reasonName(NoVerdictReason reason) {
 }
 
 std::string metricsText(const ReportOutcome& outcome, const MetricsIdentity& identity,
-                        int64_t unixSeconds) {
-  const std::string labels = "batch=\"" + escapedLabelValue(identity.batch) + "\",folder=\"" +
-                             escapedLabelValue(identity.folder) + "\"";
+                        int64_t unixSeconds, std::optional<int32_t> batchStatus) {
+  const std::string labels = seriesLabels(identity);
   std::string text;
   addSeries(text, "kestrel_report_timestamp_seconds", "When bkreport last ran, in Unix time.",
             labels, std::to_string(unixSeconds));
@@ -172,6 +201,11 @@ std::string metricsText(const ReportOutcome& outcome, const MetricsIdentity& ide
     addSeries(text, "kestrel_backup_duration_seconds",
               "The backup run's elapsed time, from bkstart to bkreport, as the report computed it.",
               labels, std::to_string(*outcome.elapsedSeconds));
+  }
+  if (batchStatus) {
+    addSeries(text, "kestrel_batch_exit_status",
+              "The batch file's own exit status, as KESTREL_BATCH_STATUS gave it to bkreport.",
+              labels, std::to_string(*batchStatus));
   }
   addGauge(text, "kestrel_no_verdict_reason",
            "Why bkreport reached no verdict: 1 for the reason that holds, 0 for the others; "

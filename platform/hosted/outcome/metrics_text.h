@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,19 +29,25 @@ MetricsIdentity metricsIdentityOf(const ReportOutcome& outcome, std::string_view
 // share a file. Short enough for any file system whatever the names.
 std::string metricsFileName(const MetricsIdentity& identity);
 
-// `text` as a label value goes between double quotes: escaped, and valid UTF-8 (a byte
-// that is not becomes U+FFFD).
+// `text` as a label value goes between double quotes: valid UTF-8, escaped, and never
+// the same for two texts. A text that is no UTF-8 has each byte that is not spelt out as
+// \xHH and each backslash doubled, as has one that holds "\x" already (as a label,
+// before the escapes of the text format); every other text is as it stands.
 std::string escapedLabelValue(std::string_view text);
+
+// The labels every series of the file carries: batch="...",folder="...".
+std::string seriesLabels(const MetricsIdentity& identity);
 
 // The reasons for no verdict, as the series kestrel_no_verdict_reason names them.
 std::string_view reasonName(NoVerdictReason reason);
 constexpr std::string_view kEndedEarly = "ended_early";
 
 // One gauge for each of the report's figures, the duration left out without a start
-// time, and one series for each reason for no verdict, 1 for the one that holds; every
-// series labelled with the batch and the folder.
+// time, the batch file's own exit status where it was told (KESTREL_BATCH_STATUS), and
+// one series for each reason for no verdict, 1 for the one that holds; every series
+// labelled with the batch and the folder.
 std::string metricsText(const ReportOutcome& outcome, const MetricsIdentity& identity,
-                        int64_t unixSeconds);
+                        int64_t unixSeconds, std::optional<int32_t> batchStatus = std::nullopt);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -76,6 +76,9 @@ TEST(MetricsTextTest, NoTwoBatchFilesOrFoldersShareAFile) {
       {longStem + ".BAT", "/srv/a"},
       {"", "/srv/a"},
       {"", "/srv/b"},
+      // One stem, and the folder and the batch name run together alike.
+      {"N.N.BAT", "/srv/a"},
+      {"N.BAT", "/srv/aN."},
   };
   std::set<std::string> names;
   for (const MetricsIdentity& identity : identities) {
@@ -98,6 +101,39 @@ TEST(MetricsTextTest, NoTwoBatchFilesOrFoldersShareAFile) {
   EXPECT_EQ(metricsFileName({"NIGHTLY.BAT", "/srv/a"}), metricsFileName({"NIGHTLY.BAT", "/srv/a"}));
 }
 
+// The stem is for a person to read: the batch name before its first ".", its letters and
+// digits in lower case, every other byte "_", and no more than 64 bytes of it.
+TEST(MetricsTextTest, TheStemIsTheBatchNameBeforeItsDot) {
+  const struct {
+    std::string batch;
+    std::string stem;
+  } cases[] = {
+      {"NIGHTLY.BAT", "nightly"},
+      {"DB-0123456789.BAT", "db_0123456789"},
+      {"WEEKLY", "weekly"},
+      {"D:\\JOBS.D\\N.BAT", "d__jobs"},
+      {"R\xC3\x89SUM\xC3\x89.BAT", "r__sum__"},
+      {".BAT", "unknown"},
+      {"", "unknown"},
+      {std::string(63, 'N') + "9.BAT", std::string(63, 'n') + "9"},
+      {std::string(64, 'N') + "9.BAT", std::string(64, 'n')},
+      {std::string(240, 'N') + ".BAT", std::string(64, 'n')},
+  };
+  for (const auto& c : cases) {
+    const std::string name = metricsFileName({c.batch, "/srv"});
+    EXPECT_EQ(name.substr(0, name.size() - std::string("_0123456789abcdef.prom").size()),
+              "kestrel_" + c.stem)
+        << c.batch;
+  }
+}
+
+// The name is a contract with every file already written: a batch file whose name
+// changed would leave its old file behind, and its alerts with it.
+TEST(MetricsTextTest, TheNameOfAKnownBatchFileAndFolderStaysAsItWas) {
+  EXPECT_EQ(metricsFileName({"NIGHTLY.BAT", "/srv/backup"}),
+            "kestrel_nightly_34287736ad976826.prom");
+}
+
 TEST(MetricsTextTest, LabelValuesAreEscapedAndValidUtf8) {
   const struct {
     const char* text;
@@ -108,12 +144,33 @@ TEST(MetricsTextTest, LabelValuesAreEscapedAndValidUtf8) {
       {"SAY \"HI\".BAT", "SAY \\\"HI\\\".BAT"},
       {"TWO\nLINES", "TWO\\nLINES"},
       {"R\xC3\x89SUM\xC3\x89", "R\xC3\x89SUM\xC3\x89"},
-      {"/srv/caf\xE9", "/srv/caf\xEF\xBF\xBD"},                  // a Latin-1 folder name
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong "/"
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"/srv/\xEF\xBF\xBD", "/srv/\xEF\xBF\xBD"},  // U+FFFD itself
+      // A name that is no UTF-8 reads \xHH for each such byte, and any backslash doubled;
+      // the label is escaped for the text format after that.
+      {"/srv/caf\xE9", "/srv/caf\\\\xe9"},        // a Latin-1 folder name
+      {"\xC0\xAF", "\\\\xc0\\\\xaf"},             // an overlong "/"
+      {"\xED\xA0\x80", "\\\\xed\\\\xa0\\\\x80"},  // a surrogate
+      {"C:\\a\xFF", "C:\\\\\\\\a\\\\xff"},
+      // So is a name that holds "\x", which would else read as such a byte.
+      {"/srv/caf\\xe9", "/srv/caf\\\\\\\\xe9"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(escapedLabelValue(c.text), c.escaped) << c.text;
+}
+
+// Folders whose names differ in a byte that is no UTF-8, or only in how such a byte
+// would be spelt, are labelled apart: the node exporter refuses two files that give the
+// same series.
+TEST(MetricsTextTest, NoTwoFoldersShareALabel) {
+  const std::vector<std::string> folders = {
+      "/srv/a\xFF",   "/srv/a\xFE", "/srv/a\xEF\xBF\xBD", "/srv/a\\xff", "/srv/a\\\\xff",
+      "/srv/a\\\xFF", "/srv/a?",    "/srv/a\\x",          "/srv/a\\",    "/srv/a\\\\",
+  };
+  std::set<std::string> labels;
+  for (const std::string& folder : folders) {
+    EXPECT_TRUE(labels.insert(escapedLabelValue(folder)).second)
+        << folder << " as " << escapedLabelValue(folder);
+  }
 }
 
 TEST(MetricsTextTest, EveryFigureIsAGaugeLabelledWithTheBatchAndTheFolder) {
@@ -124,7 +181,7 @@ TEST(MetricsTextTest, EveryFigureIsAGaugeLabelledWithTheBatchAndTheFolder) {
   outcome.logsMissing = 1;
   outcome.verdictReached = true;
   const Exposition exposition =
-      parsed(metricsText(outcome, metricsIdentityOf(outcome, "/srv/backup"), 1798020000));
+      parsed(metricsText(outcome, metricsIdentityOf(outcome, "/srv/backup"), 1798020000, 3));
   EXPECT_TRUE(exposition.undeclared.empty()) << exposition.undeclared.front();
   const std::string labels = "{batch=\"NIGHTLY.BAT\",folder=\"/srv/backup\"}";
   const std::map<std::string, std::string> figures = {
@@ -134,6 +191,7 @@ TEST(MetricsTextTest, EveryFigureIsAGaugeLabelledWithTheBatchAndTheFolder) {
       {"kestrel_error_logs_with_message", "1"},
       {"kestrel_error_logs_missing", "1"},
       {"kestrel_backup_duration_seconds", "754"},
+      {"kestrel_batch_exit_status", "3"},
   };
   for (const auto& [name, value] : figures) {
     const auto sample = exposition.samples.find(name + labels);
@@ -182,6 +240,7 @@ TEST(MetricsTextTest, WithoutAStartTimeThereIsNoDurationAndWithoutABatchNoName) 
   outcome.begun = true;
   const std::string text = metricsText(outcome, metricsIdentityOf(outcome, "/srv"), 5);
   EXPECT_EQ(text.find("kestrel_backup_duration_seconds"), std::string::npos) << text;
+  EXPECT_EQ(text.find("kestrel_batch_exit_status"), std::string::npos) << "none told: " << text;
   EXPECT_NE(text.find("kestrel_verdict_reached{batch=\"\",folder=\"/srv\"} 0\n"), std::string::npos)
       << text;
 

@@ -3,6 +3,9 @@
 
 // The report's verdict as an exit status, for a scheduler that reads only that.
 
+#include <stdint.h>
+
+#include <optional>
 #include <string_view>
 
 #include "platform/hosted/report_outcome.h"
@@ -13,11 +16,20 @@ namespace platform {
 constexpr int kExitAllEmpty = 0;
 constexpr int kExitLogHoldsMessage = 1;
 constexpr int kExitNoVerdict = 2;
+constexpr int kExitBatchFileFailed = 3;
+constexpr int kExitMetricsNotWritten = 4;
+
+// What the end of the program knows beside the report's outcome.
+struct RunEnd {
+  std::optional<int32_t> batchStatus;  // KESTREL_BATCH_STATUS
+  bool metricsNotWritten = false;      // KESTREL_METRICS_DIR asked for a file, not written
+};
 
 // 0 unless `asked` (KESTREL_EXIT_STATUS) is anything but empty or "0" and the report
-// ran: then 0 for "all empty", 1 when a log holds a message, 2 when no verdict was
-// reached.
-int exitStatusFor(const ReportOutcome& outcome, std::string_view asked);
+// ran: then 2 when no verdict was reached, 1 when a log holds a message; else 3 when the
+// batch file ended with a status other than 0, 4 when the metrics file was not written,
+// and 0 for "all empty" only when neither.
+int exitStatusFor(const ReportOutcome& outcome, std::string_view asked, const RunEnd& end = {});
 
 }  // namespace platform
 }  // namespace kestrel

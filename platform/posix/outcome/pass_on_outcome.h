@@ -2,13 +2,15 @@
 #define KESTREL_PLATFORM_POSIX_OUTCOME_PASS_ON_OUTCOME_H_
 
 // Where the report's outcome goes beyond the box, at the program's end, once the
-// screen is finished: the failing logs and why no verdict was reached under the plain
-// rows (cron's mail, the journal),
-// the metrics file that KESTREL_METRICS_DIR asks for, and the exit status that carries
-// the verdict for cron, chronic and systemd. Nothing for a program that made no report.
+// screen is finished: the failing logs, why no verdict was reached and the batch file's
+// own failure under the plain rows (cron's mail, the journal), the metrics file that
+// KESTREL_METRICS_DIR asks for, and the exit status that carries the verdict for cron,
+// chronic and systemd. The start recorder's end puts the run's start into that same
+// metrics file.
 
 #include <stdint.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/hosted/outcome/verdict.h"
@@ -28,14 +30,23 @@ struct ProgramEndContext {
   bool processesUnreadable = false;  // no batch run could be known: /proc could not be read
 };
 
-// The exit status. A metrics file that cannot be written changes nothing of the report:
-// a line on `errors` says which and why, and another warns of a folder that any user may
-// write to, where another could plant a file of the same name first.
+// The exit status. A metrics file that cannot be written changes nothing of the report
+// but that status, which is then never 0 (where it carries the verdict): a line on
+// `errors` says which file and why, and the old file is removed where it can be. Another
+// line warns of a folder that any user may write to, where another could plant a file of
+// the same name first. A report with a verdict on a known batch file removes its folder's
+// file of no known batch file, which no later night would replace.
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context);
 
-// 0 unless KESTREL_EXIT_STATUS is set to anything but empty or "0" and the report ran:
-// then 0 for "all empty", 1 when a log holds a message, 2 when no verdict was reached.
-int reportExitStatus(const ReportOutcome& outcome, const EnvironmentVariables& variables);
+// As exitStatusFor (platform/hosted/outcome/verdict.h) says, from KESTREL_EXIT_STATUS and
+// KESTREL_BATCH_STATUS.
+int reportExitStatus(const ReportOutcome& outcome, const EnvironmentVariables& variables,
+                     bool metricsNotWritten = false);
+
+// The run's start written into the metrics file of the batch file bkstart lists, beside
+// the last report's series, where KESTREL_METRICS_DIR asks for it; quietly, as bkstart
+// does all it does: the report that follows tells of a file that cannot be written.
+void passOnRunStart(const RunStart& start, const ProgramEndContext& context);
 
 }  // namespace platform
 }  // namespace kestrel

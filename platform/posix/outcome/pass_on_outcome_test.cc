@@ -1,6 +1,9 @@
 #include "platform/posix/outcome/pass_on_outcome.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -130,15 +133,102 @@ TEST_F(PassOnOutcomeTest, AMetricsFileThatCannotBeWrittenIsToldOfAndChangesNothi
 }
 
 TEST_F(PassOnOutcomeTest, AFolderAnyUserMayWriteToIsWarnedOf) {
-  ASSERT_EQ(chmod(root_.c_str(), 01777), 0);
-  passOn(failing_, false, {{"KESTREL_METRICS_DIR", root_}});
-  EXPECT_EQ(complaints(), "bkreport: warning: any user may write to " + root_ +
-                              ", and so plant or replace " +
-                              metricsFileName({"NIGHTLY.BAT", "/srv/backup"}) + "\n");
-  EXPECT_TRUE(fs::exists(metricsPath(root_)));
+  const struct {
+    mode_t mode;
+    bool warned;
+  } cases[] = {{01777, true}, {0777, true},  {0773, true},
+               {0775, false}, {0770, false}, {0755, false}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(chmod(root_.c_str(), c.mode), 0);
+    passOn(failing_, false, {{"KESTREL_METRICS_DIR", root_}});
+    EXPECT_EQ(complaints(), c.warned ? "bkreport: warning: any user may write to " + root_ +
+                                           ", and so plant or replace " +
+                                           metricsFileName({"NIGHTLY.BAT", "/srv/backup"}) + "\n"
+                                     : "")
+        << std::oct << c.mode;
+    EXPECT_TRUE(fs::exists(metricsPath(root_)));
+  }
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
-  passOn(failing_, false, {{"KESTREL_METRICS_DIR", root_}});
-  EXPECT_EQ(complaints(), "");
+}
+
+// A good night whose file could not be written is no good night to a scheduler; the old
+// file goes where it can, so the rules take no night before for this one.
+TEST_F(PassOnOutcomeTest, AFileThatCannotBeWrittenIsAFailureAndTheOldOneGoes) {
+  ReportOutcome allEmpty = failing_;
+  allEmpty.logsWithMessage = 0;
+  allEmpty.failingLogs.clear();
+  const EnvironmentVariables asked{{"KESTREL_EXIT_STATUS", "1"}, {"KESTREL_METRICS_DIR", root_}};
+  ASSERT_EQ(passOn(allEmpty, false, asked), 0);
+  ASSERT_TRUE(fs::exists(metricsPath(root_)));
+  // A file system that takes no more than a few bytes of the file, as a full one.
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit few{100, 100};
+    setrlimit(RLIMIT_FSIZE, &few);
+    _exit(passOn(allEmpty, false, asked));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitMetricsNotWritten) << status;
+  EXPECT_EQ(complaints(), "bkreport: the metrics file " + metricsPath(root_) +
+                              " was not written: File too large; the old one is removed\n");
+  EXPECT_FALSE(fs::exists(metricsPath(root_)));
+  EXPECT_TRUE(fs::is_empty(root_)) << "nothing left behind";
+}
+
+// A night without a list files its report under no batch file; the folder's next report
+// with a verdict on a known one ends that night, so its file goes.
+TEST_F(PassOnOutcomeTest, AReportOfAKnownBatchFileRemovesTheFoldersUnknownFile) {
+  ReportOutcome noList;
+  noList.begun = true;
+  noList.noVerdict = NoVerdict{NoVerdictReason::kNoList, "", 0};
+  ReportOutcome unknownWithVerdict;  // bkreport by hand on a list of no batch name
+  unknownWithVerdict.begun = true;
+  unknownWithVerdict.verdictReached = true;
+  ReportOutcome knownWithoutVerdict = failing_;
+  knownWithoutVerdict.verdictReached = false;
+  const std::string unknown = root_ + "/" + metricsFileName({"", "/srv/backup"});
+  const struct {
+    const ReportOutcome* next;
+    bool removed;
+  } cases[] = {{&unknownWithVerdict, false}, {&knownWithoutVerdict, false}, {&failing_, true}};
+  for (const auto& c : cases) {
+    passOn(noList, false, {{"KESTREL_METRICS_DIR", root_}});
+    ASSERT_TRUE(fs::exists(unknown));
+    passOn(*c.next, false, {{"KESTREL_METRICS_DIR", root_}});
+    EXPECT_EQ(fs::exists(unknown), !c.removed);
+  }
+}
+
+// bkstart's end files the run's start with the report of its batch file, keeping that
+// report's series; the report keeps the start in turn.
+TEST_F(PassOnOutcomeTest, TheRunsStartGoesIntoTheReportsFile) {
+  RunStart start;
+  start.begun = true;
+  start.batchName = "NIGHTLY.BAT";
+  const EnvironmentVariables asked{{"KESTREL_METRICS_DIR", root_}};
+  passOnRunStart(start,
+                 ProgramEndContext{asked, false, output_[1], 900, "/srv/backup", errors_[1]});
+  passOn(failing_, false, asked);
+  const std::string reported = contentOf(metricsPath(root_));
+  const std::string started =
+      "kestrel_run_started_timestamp_seconds{batch=\"NIGHTLY.BAT\",folder=\"/srv/backup\"} 900\n";
+  EXPECT_NE(reported.find(started), std::string::npos) << reported;
+  EXPECT_NE(reported.find("kestrel_report_timestamp_seconds{batch=\"NIGHTLY.BAT\",folder=\"/srv/"
+                          "backup\"} 1000\n"),
+            std::string::npos)
+      << reported;
+  passOnRunStart(start,
+                 ProgramEndContext{asked, false, output_[1], 87300, "/srv/backup", errors_[1]});
+  const std::string restarted = contentOf(metricsPath(root_));
+  EXPECT_EQ(restarted.find(started), std::string::npos) << restarted;
+  EXPECT_NE(restarted.find("kestrel_error_logs_with_message{batch=\"NIGHTLY.BAT\",folder=\"/srv/"
+                           "backup\"} 1\n"),
+            std::string::npos)
+      << restarted;
+  EXPECT_EQ(printed() + complaints(), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
 }
 
 TEST(ReportExitStatusTest, TheVerdictOnlyWhenAskedFor) {
@@ -167,6 +257,49 @@ TEST(ReportExitStatusTest, TheVerdictOnlyWhenAskedFor) {
     EXPECT_EQ(reportExitStatus(noVerdict, variables), c.noVerdict) << shown;
     EXPECT_EQ(reportExitStatus(noReport, variables), c.noReport) << shown;
   }
+}
+
+// A night whose logs are all empty is a good one only when the batch file did not fail
+// and its metrics were written; the verdict's own failures come first.
+TEST(ReportExitStatusTest, ABatchFileThatFailedOrMetricsNotWrittenAreNoGoodNight) {
+  ReportOutcome allEmpty;
+  allEmpty.begun = true;
+  allEmpty.verdictReached = true;
+  ReportOutcome aMessage = allEmpty;
+  aMessage.logsWithMessage = 1;
+  ReportOutcome noVerdict;
+  noVerdict.begun = true;
+  const struct {
+    const char* batchStatus;  // nullptr: unset
+    bool metricsNotWritten;
+    int allEmpty, aMessage, noVerdict;
+  } cases[] = {
+      {nullptr, false, 0, 1, 2}, {"0", false, 0, 1, 2},    {"1", false, 3, 1, 2},
+      {"-1", false, 3, 1, 2},    {"255", true, 3, 1, 2},   {nullptr, true, 4, 1, 2},
+      {"0", true, 4, 1, 2},      {"oops", false, 0, 1, 2},
+  };
+  for (const auto& c : cases) {
+    EnvironmentVariables variables{{"KESTREL_EXIT_STATUS", "1"}};
+    if (c.batchStatus != nullptr) variables["KESTREL_BATCH_STATUS"] = c.batchStatus;
+    SCOPED_TRACE(std::string(c.batchStatus ? c.batchStatus : "(unset)") +
+                 (c.metricsNotWritten ? ", metrics not written" : ""));
+    EXPECT_EQ(reportExitStatus(allEmpty, variables, c.metricsNotWritten), c.allEmpty);
+    EXPECT_EQ(reportExitStatus(aMessage, variables, c.metricsNotWritten), c.aMessage);
+    EXPECT_EQ(reportExitStatus(noVerdict, variables, c.metricsNotWritten), c.noVerdict);
+    variables.erase("KESTREL_EXIT_STATUS");
+    EXPECT_EQ(reportExitStatus(allEmpty, variables, c.metricsNotWritten), 0) << "not asked";
+  }
+}
+
+// The batch file's own failure is told under the plain rows, after the report's lines.
+TEST_F(PassOnOutcomeTest, ABatchFileThatFailedIsToldUnderThePlainRows) {
+  const EnvironmentVariables failed{{"KESTREL_BATCH_STATUS", "2"}};
+  EXPECT_EQ(passOn(failing_, true, failed), 0);
+  EXPECT_EQ(printed(), "NIGHTLY.CLG: 18 bytes\nThe batch file ended with status 2.\n");
+  passOn(failing_, true, {{"KESTREL_BATCH_STATUS", "0"}});
+  EXPECT_EQ(printed(), "NIGHTLY.CLG: 18 bytes\n");
+  passOn(failing_, false, failed);
+  EXPECT_EQ(printed(), "") << "the box on a screen is all there is";
 }
 
 }  // namespace

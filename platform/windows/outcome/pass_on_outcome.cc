@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "platform/hosted/outcome/batch_status.h"
 #include "platform/hosted/outcome/metrics_text.h"
+#include "platform/hosted/outcome/run_start_text.h"
 #include "platform/hosted/outcome/verdict.h"
 #include "platform/hosted/outcome/verdict_lines.h"
 #include "platform/hosted/variable_names.h"
@@ -29,6 +31,13 @@ std::wstring variable(const char* name) {
                                                static_cast<DWORD>(value.size()));
   if (length == 0 || length >= value.size()) return std::wstring();
   return std::wstring(value.data(), length);
+}
+
+// A variable whose value is a word or a number: anything else in it is no ASCII.
+std::string asciiVariable(const char* name) {
+  std::string value;
+  for (const wchar_t character : variable(name)) value += character < 0x80 ? character : '?';
+  return value;
 }
 
 int64_t unixSecondsNow() {
@@ -70,34 +79,95 @@ std::string messageOf(unsigned long error) {
   return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-void writeMetrics(const ReportOutcome& outcome, const ProgramEndContext& context) {
+// The file at `path` now, where it is one small enough to be one of ours; else nothing.
+std::string previousFile(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  std::string bytes;
+  LARGE_INTEGER size;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
+      size.QuadPart <= static_cast<LONGLONG>(kLongestKeptFile)) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (bytes.size() <= kLongestKeptFile &&
+           ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      bytes.append(buffer, got);
+    }
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+// The error of a failed replacement, or 0. A file that is not replaced is removed where
+// it can be (a full disk), so that no night before is taken for this one.
+struct Written {
+  unsigned long error;
+  bool oldRemoved;
+};
+Written replaceMetricsFile(const std::wstring& directory, const std::string& name,
+                           const std::string& text) {
+  const unsigned long error = replaceFile(directory, wideOfAscii(name), text);
+  return Written{error,
+                 error != 0 && DeleteFileW(inFolder(directory, wideOfAscii(name)).c_str()) != 0};
+}
+
+// False when the file was not written.
+bool writeMetrics(const ReportOutcome& outcome, const ProgramEndContext& context) {
   const MetricsIdentity identity = metricsIdentityOf(outcome, context.folder);
   const std::string name = metricsFileName(identity);
-  const unsigned long error = replaceFile(context.metricsDirectory, wideOfAscii(name),
-                                          metricsText(outcome, identity, context.unixSeconds));
-  if (error != 0) {
+  const Written written = replaceMetricsFile(
+      context.metricsDirectory, name,
+      reportFileText(metricsText(outcome, identity, context.unixSeconds, context.batchStatus),
+                     identity,
+                     previousFile(inFolder(context.metricsDirectory, wideOfAscii(name)))));
+  if (written.error != 0) {
     writeToStandardError("bkreport: the metrics file " + utf8Of(context.metricsDirectory) + "\\" +
-                         name + " was not written: " + messageOf(error) + "\n");
+                         name + " was not written: " + messageOf(written.error) +
+                         (written.oldRemoved ? "; the old one is removed" : "") + "\n");
+    return false;
   }
+  // The folder's night without a known batch file is over once one reports in it.
+  if (outcome.verdictReached && !identity.batch.empty()) {
+    DeleteFileW(
+        inFolder(context.metricsDirectory, wideOfAscii(metricsFileName({"", context.folder})))
+            .c_str());
+  }
+  return true;
 }
 
 }  // namespace
 
 ProgramEndContext currentEndContext(bool plainRowsPrinted) {
-  const std::wstring asked = variable(kExitStatusVariable);
-  std::string exitStatusAsked;
-  for (const wchar_t character : asked) exitStatusAsked += character < 0x80 ? character : '?';
-  return ProgramEndContext{variable(kMetricsFolderVariable), exitStatusAsked, plainRowsPrinted,
-                           unixSecondsNow(), currentFolder()};
+  return ProgramEndContext{variable(kMetricsFolderVariable),
+                           asciiVariable(kExitStatusVariable),
+                           batchStatusOf(asciiVariable(kBatchStatusVariable)),
+                           plainRowsPrinted,
+                           unixSecondsNow(),
+                           currentFolder()};
 }
 
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context) {
   if (!outcome.begun) return 0;
   if (context.plainRowsPrinted) {
-    writeToStandardOutput(failingLogLines(outcome) + reasonLines(outcome, {}, Drives::kHostsOwn));
+    writeToStandardOutput(failingLogLines(outcome) + reasonLines(outcome, {}, Drives::kHostsOwn) +
+                          batchStatusLine(context.batchStatus));
   }
-  if (!context.metricsDirectory.empty()) writeMetrics(outcome, context);
-  return exitStatusFor(outcome, context.exitStatusAsked);
+  const bool metricsNotWritten =
+      !context.metricsDirectory.empty() && !writeMetrics(outcome, context);
+  return exitStatusFor(outcome, context.exitStatusAsked,
+                       RunEnd{context.batchStatus, metricsNotWritten});
+}
+
+void passOnRunStart(const RunStart& start, const ProgramEndContext& context) {
+  if (!start.begun || context.metricsDirectory.empty()) return;
+  const MetricsIdentity identity = startIdentityOf(start, context.folder);
+  const std::string name = metricsFileName(identity);
+  replaceMetricsFile(
+      context.metricsDirectory, name,
+      startFileText(identity, context.unixSeconds,
+                    previousFile(inFolder(context.metricsDirectory, wideOfAscii(name)))));
 }
 
 }  // namespace platform

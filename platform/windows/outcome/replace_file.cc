@@ -7,15 +7,11 @@
 
 namespace kestrel {
 namespace platform {
-namespace {
-
 std::wstring inFolder(const std::wstring& directory, const std::wstring& name) {
   if (directory.empty()) return name;
   const wchar_t last = directory.back();
   return last == L'\\' || last == L'/' ? directory + name : directory + L"\\" + name;
 }
-
-}  // namespace
 
 unsigned long replaceFile(const std::wstring& directory, const std::wstring& name,
                           std::string_view bytes) {

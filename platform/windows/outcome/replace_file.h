@@ -16,6 +16,9 @@ namespace platform {
 unsigned long replaceFile(const std::wstring& directory, const std::wstring& name,
                           std::string_view bytes);
 
+// `name` in `directory`, with one separator between them.
+std::wstring inFolder(const std::wstring& directory, const std::wstring& name);
+
 }  // namespace platform
 }  // namespace kestrel
 
