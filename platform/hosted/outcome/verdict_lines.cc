@@ -20,11 +20,22 @@ std::string restText(uint32_t rest, const char* one, const char* many) {
 }
 
 // A host path as the file system spells it, but for a control byte, which would reach
-// the reader's terminal.
-std::string shownHostPath(const std::string& path) {
-  std::string shown = path;
-  for (char& byte : shown) {
-    if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
+// the reader's terminal, and a byte that is no UTF-8, which a mail reader may refuse:
+// each shows as "?".
+std::string shownHostPath(std::string_view path) {
+  std::string shown;
+  while (!path.empty()) {
+    char32_t character;
+    const size_t length = decodeUtf8(path, &character);
+    const bool control =
+        length == 1 && (static_cast<unsigned char>(path[0]) < 0x20 || path[0] == 0x7F);
+    if (length == 0 || control) {
+      shown += '?';
+      path.remove_prefix(1);
+      continue;
+    }
+    shown += path.substr(0, length);
+    path.remove_prefix(length);
   }
   return shown;
 }

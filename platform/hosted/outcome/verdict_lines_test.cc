@@ -39,16 +39,21 @@ TEST(LogLinesTest, TheHostsPathAndSizeBesideTheListedOnes) {
             "C:\\GONE.CLG (/srv/logs/c/GONE.CLG): not found, counted as empty\n"
             "E:\\X.ELG: not found, counted as empty\n");
   // A host path the same as the listed one says nothing more; a control byte in one
-  // never reaches the reader.
-  outcome.failingLogs = {FailingLog{"C:\\A.LOG", "C:\\A.LOG", 1}, FailingLog{"B.LOG",
-                                                                             "/srv/\x1B[2J\x7F"
-                                                                             "B.LOG",
-                                                                             2}};
+  // never reaches the reader, nor a byte that is no UTF-8.
+  outcome.failingLogs = {
+      FailingLog{"C:\\A.LOG", "C:\\A.LOG", 1},
+      FailingLog{"B.LOG",
+                 "/srv/\x1B[2J\x7F"
+                 "B.LOG",
+                 2},
+      FailingLog{"C.LOG", "/srv/caf\xE9/caf\xC3\xA9/C.LOG", 3},
+  };
   outcome.missingLogs.clear();
   outcome.logsMissing = 0;
   EXPECT_EQ(failingLogLines(outcome),
             "C:\\A.LOG: 1 byte\n"
-            "B.LOG (/srv/?[2J?B.LOG): 2 bytes\n");
+            "B.LOG (/srv/?[2J?B.LOG): 2 bytes\n"
+            "C.LOG (/srv/caf?/caf\xC3\xA9/C.LOG): 3 bytes\n");
 }
 
 TEST(LogLinesTest, AfterAHundredMissingLogsTheRestAreCounted) {
