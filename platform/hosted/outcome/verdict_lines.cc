@@ -1,5 +1,6 @@
 #include "platform/hosted/outcome/verdict_lines.h"
 
+#include "common/failure.h"
 #include "platform/hosted/cp437.h"
 #include "platform/hosted/variable_names.h"
 
@@ -44,11 +45,20 @@ std::string unmappedDriveOf(const std::string& path, const EnvironmentVariables&
   return std::string(1, letter) + ": is not mapped (set " + variable + ")";
 }
 
+// Where the drives are the host's own, the code of an invalid drive (68) is a drive that
+// is not there: the Windows host asks whether it is before any open.
+std::string missingDriveOf(const std::string& path, uint16_t code) {
+  if (code != codeOf(FileError::kDeviceUnavailable)) return "";
+  if (path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') return "";
+  return std::string(1, static_cast<char>(path[0] & ~0x20)) + ": does not exist";
+}
+
 std::string logNotOpenedText(const NoVerdict& why, const EnvironmentVariables& variables,
                              Drives drives) {
   if (why.text.empty()) return "a blank line of ERRLIST.TMP names no error log.";
-  const std::string drive =
-      drives == Drives::kMappedByVariables ? unmappedDriveOf(why.text, variables) : "";
+  const std::string drive = drives == Drives::kMappedByVariables
+                                ? unmappedDriveOf(why.text, variables)
+                                : missingDriveOf(why.text, why.code);
   const std::string cause = drive.empty() ? "error " + std::to_string(why.code) : "drive " + drive;
   return cp437TextToUtf8(why.text) + " could not be opened: " + cause + ".";
 }
