@@ -1,8 +1,9 @@
 // Unattended runs, as Task Scheduler starts them: `cmd /c C:\BACKUP\nightly.bat` under
 // Wine with no terminal and standard output a pipe. Each scenario runs again on Linux
-// from `sh nightly.bat` with the same logs and the same clock: the plain rows, the
-// failing-log lines, the work files, the exit status and the metrics file must be the
-// same bytes.
+// from `sh nightly.bat` with the same logs and the same clock: the work files, the exit
+// status and the metrics file must be the same bytes, and the plain rows and the
+// failing-log lines the same text (each host in its readers' own code page and line
+// ends).
 
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hosted/cp437.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/windows/wine_run.h"
@@ -137,6 +139,24 @@ std::string withoutHostPaths(const std::string& output) {
   return std::regex_replace(output, std::regex(R"re( \(/[^\n]*\)(: ))re"), "$1");
 }
 
+// Where no console is, the text goes out in the code page a new console would have
+// (Wine's OEM code page: 437) with CR LF line ends; Linux writes UTF-8 with LF.
+std::string asLinuxWritesIt(const std::string& output) {
+  std::string text;
+  size_t start = 0;
+  for (size_t end; (end = output.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    text += platform::cp437TextToUtf8(output.substr(start, end - start)) + "\n";
+  }
+  return text + platform::cp437TextToUtf8(output.substr(start));
+}
+
+bool everyLineEndsInCrLf(const std::string& output) {
+  for (size_t at = output.find('\n'); at != std::string::npos; at = output.find('\n', at + 1)) {
+    if (at == 0 || output[at - 1] != '\r') return false;
+  }
+  return output.empty() || output.back() == '\n';
+}
+
 std::string withoutFolders(const std::string& metrics) {
   const std::string labels =
       std::regex_replace(metrics, std::regex(R"re(folder="[^"]*")re"), "folder=\"FOLDER\"");
@@ -212,9 +232,10 @@ TEST_P(UnattendedTest, TheSameBytesAsOnLinux) {
   const RunResult linux = runOnLinux(scenario);
   ASSERT_TRUE(windows.outcome.exited) << windows.outcome.errors;
   ASSERT_TRUE(linux.outcome.exited) << linux.outcome.errors;
-  EXPECT_EQ(windows.outcome.output, withoutHostPaths(linux.outcome.output))
+  EXPECT_EQ(asLinuxWritesIt(windows.outcome.output), withoutHostPaths(linux.outcome.output))
       << windows.outcome.errors;
-  EXPECT_NE(windows.outcome.output.find("KESTREL Report"), std::string::npos);
+  EXPECT_TRUE(everyLineEndsInCrLf(windows.outcome.output)) << windows.outcome.output;
+  EXPECT_NE(windows.outcome.output.find("\xC9\xCD\xCD\xCDKESTREL Report"), std::string::npos);
   EXPECT_EQ(windows.workFiles, linux.workFiles);
   EXPECT_EQ(withoutFolders(windows.metrics), withoutFolders(linux.metrics));
   ASSERT_FALSE(windows.metrics.empty());
