@@ -249,6 +249,60 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, UnattendedTest, ::testing::ValuesIn(kScenari
                            return info.param.name;
                          });
 
+// The ways of starting doc/windows.md lists, each as the command line of a cmd.exe that
+// has no console: as Task Scheduler, a service or a remote shell starts it. cmd's own
+// line is then all there is to go by: a batch file it names with its extension is found
+// (its logs are there and empty: the verdict), one without is not, and the list is left
+// as it was.
+struct Start {
+  std::string name;
+  std::string commandLine;  // of the cmd.exe, exactly
+  std::string list;         // ERRLIST.TMP after the run
+};
+
+void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }
+
+constexpr char kOldList[] = "weekly.bat\r\nWEEKLY.DLG\r\n";
+
+const Start kStarts[] = {
+    {"Nightly", "cmd /c nightly", kOldList},
+    {"NightlyBat", "cmd /c nightly.bat", "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"NightlyFull", "cmd /c nightly full", kOldList},
+    {"NightlyBatFull", "cmd /c nightly.bat full", "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"CalledFromAnother", "cmd /c outer.bat", "outer.bat\r\nOUTER.DLG\r\n"},
+    {"CmdC", R"(cmd /c cmd /c C:\BACKUP\nightly.bat)", "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"AsTaskSchedulerStartsIt", R"(cmd.exe /c "C:\BACKUP\nightly.bat")",
+     "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"AsExplorerStartsIt", R"(cmd.exe /c ""C:\BACKUP\nightly.bat" ")",
+     "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"CmdCWithoutExtension", "cmd /c cmd /c nightly", kOldList},
+};
+
+using StartWithoutATerminalTest = WineTestWithParam<Start>;
+
+TEST_P(StartWithoutATerminalTest, TheListNamesTheBatchFileCmdNames) {
+  const Start& start = GetParam();
+  const std::string backup = folder("backup");
+  copyPrograms(wine_, backup);
+  mapBackupFolder(wine_, backup);
+  writeFile(backup + "/nightly.bat",
+            "@echo off\r\nbkstart\r\nREM x /b=\"NIGHTLY.DLG\"\r\nbkreport\r\n");
+  writeFile(backup + "/outer.bat", "@echo off\r\nREM y /b=\"OUTER.DLG\"\r\ncall nightly\r\n");
+  writeFile(backup + "/ERRLIST.TMP", kOldList);
+  support::Variables variables = wineVariables(wine_);
+  variables["KESTREL_EXIT_STATUS"] = "1";
+  const support::RunOutcome outcome = support::runCommand(
+      {"/usr/bin/wine", backup + "/start_exactly.exe", start.commandLine}, backup, variables, 60);
+  ASSERT_TRUE(outcome.exited) << outcome.errors;
+  EXPECT_EQ(fileContent(backup + "/ERRLIST.TMP"), start.list) << outcome.output;
+  if (start.list != kOldList) EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentedStarts, StartWithoutATerminalTest, ::testing::ValuesIn(kStarts),
+                         [](const ::testing::TestParamInfo<Start>& info) {
+                           return info.param.name;
+                         });
+
 }  // namespace
 }  // namespace windows
 }  // namespace kestrel
