@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -73,6 +74,33 @@ TEST_F(WindowsFaultTest, ALockedLogReachesNoVerdictAndSaysWhy) {
   // Unlocked, the same log gives the verdict.
   const support::RunOutcome unlocked = run("bkreport");
   EXPECT_EQ(unlocked.exitStatus, 0) << unlocked.output;
+}
+
+// Only a work file of this user, the system's or the administrators' is believed: another
+// user's list, planted in a shared folder, is not. Wine makes every file the user's own,
+// so the owner Windows would tell is faked; the file itself is this run's.
+TEST_F(WindowsFaultTest, AWorkFileOfAnotherUserIsNotBelieved) {
+  writeFile(backup_ + "/OLD.TMP", "nightly.bat\r\n");
+  const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  fs::last_write_time(backup_ + "/OLD.TMP", old);
+  const struct {
+    std::string owner, file, belief;
+  } cases[] = {
+      {"this", "ERRLIST.TMP", "believed"},
+      {"system", "ERRLIST.TMP", "believed"},
+      {"administrators", "ERRLIST.TMP", "believed"},
+      {"another", "ERRLIST.TMP", "refused"},
+      {"none", "ERRLIST.TMP", "refused"},
+      {"this", "OLD.TMP", "refused"},
+  };
+  std::string lines, expected;
+  for (const auto& c : cases) {
+    lines += "faked_owner " + c.owner + " " + c.file + "\r\n";
+    expected += c.belief + "\r\n";
+  }
+  const support::RunOutcome outcome = run(lines);
+  ASSERT_TRUE(outcome.exited) << outcome.errors;
+  EXPECT_EQ(outcome.output, expected) << outcome.errors;
 }
 
 // A full disk, where Wine can be given one: C:\BACKUP a small tmpfs, mounted in a mount

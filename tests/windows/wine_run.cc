@@ -43,8 +43,8 @@ support::Variables wineVariables(const Wine& wine) {
 }
 
 void copyPrograms(const Wine& wine, const std::string& directory) {
-  for (const char* name :
-       {"bkstart.exe", "bkreport.exe", "console_dump.exe", "hold_file.exe", "start_exactly.exe"}) {
+  for (const char* name : {"bkstart.exe", "bkreport.exe", "console_dump.exe", "hold_file.exe",
+                           "start_exactly.exe", "faked_owner.exe"}) {
     fs::copy_file(fs::path(wine.binDirectory) / name, fs::path(directory) / name,
                   fs::copy_options::overwrite_existing);
   }
