@@ -303,6 +303,38 @@ INSTANTIATE_TEST_SUITE_P(DocumentedStarts, StartWithoutATerminalTest, ::testing:
                            return info.param.name;
                          });
 
+// The report's status passed on as INSTALL.txt and doc/windows.md say, for each verdict:
+// kept across the commands after bkreport, and passed from a batch file that starts
+// nightly.bat with cmd /c (not call, which would list the caller's logs).
+using StatusPassedOnTest = WineTest;
+
+TEST_F(StatusPassedOnTest, FromACmdStartedBatchFileAsDocumented) {
+  const std::string backup = folder("backup");
+  copyPrograms(wine_, backup);
+  mapBackupFolder(wine_, backup);
+  writeFile(backup + "/weekend.bat",
+            "@echo off\r\ncmd /c C:\\BACKUP\\nightly.bat\r\nexit /b %ERRORLEVEL%\r\n");
+  const struct {
+    std::string night, listed, log;
+    int status;
+  } cases[] = {{"AllEmpty", "NIGHTLY.DLG", "", 0},
+               {"AMessage", "NIGHTLY.DLG", "1 file skipped\r\n", 1},
+               {"NoVerdict", "Q:\\NIGHTLY.QLG", "", 2}};
+  for (const auto& c : cases) {
+    writeFile(backup + "/nightly.bat",
+              "@echo off\r\ncd /d \"%~dp0\"\r\nbkstart\r\nREM x /b=\"" + c.listed +
+                  "\"\r\nbkreport\r\nset REPORT_STATUS=%ERRORLEVEL%\r\n"
+                  "copy NIGHTLY.DLG NIGHTLY.OLD > nul\r\nexit /b %REPORT_STATUS%\r\n");
+    writeFile(backup + "/NIGHTLY.DLG", c.log);
+    const support::RunOutcome outcome =
+        runCmd(wine_, backup, R"(C:\BACKUP\weekend.bat)", {{"KESTREL_EXIT_STATUS", "1"}});
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.exitStatus, c.status) << c.night << ":\n" << outcome.output;
+    EXPECT_EQ(fileContent(backup + "/ERRLIST.TMP"), "nightly.bat\r\n" + c.listed + "\r\n")
+        << c.night;
+  }
+}
+
 }  // namespace
 }  // namespace windows
 }  // namespace kestrel
