@@ -9,7 +9,7 @@
 # server of its own, ended by pid.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=${1:-$root/build-windows/project/bin}
+bin=$(cd "${1:-$root/build-windows/project/bin}" && pwd)
 runs=${BENCH_RUNS:-30}
 consoleRuns=${BENCH_CONSOLE_RUNS:-11}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine-bench.XXXXXX")
