@@ -25,9 +25,7 @@ class WindowsFaultTest : public WineTest {
   void SetUp() override {
     WineTest::SetUp();
     if (!setUpWentOn()) return;
-    backup_ = folder("backup");
-    copyPrograms(wine_, backup_);
-    mapBackupFolder(wine_, backup_);
+    backup_ = backupFolder();
   }
   void TearDown() override {
     std::error_code ignored;
@@ -38,9 +36,8 @@ class WindowsFaultTest : public WineTest {
   }
 
   support::RunOutcome run(const std::string& reportLine) {
-    writeFile(backup_ + "/nightly.bat",
-              "@echo off\r\nbkstart\r\nREM x /b=\"NIGHTLY.DLG\"\r\n" + reportLine + "\r\n");
-    return runCmd(wine_, backup_, R"(C:\BACKUP\nightly.bat)", {{"KESTREL_EXIT_STATUS", "1"}});
+    return runNightly(wine_, backup_,
+                      "@echo off\r\nbkstart\r\nREM x /b=\"NIGHTLY.DLG\"\r\n" + reportLine + "\r\n");
   }
 
   std::string backup_;

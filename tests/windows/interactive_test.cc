@@ -39,10 +39,8 @@ class CmdInTmux : public WineTestOf<Base> {
   void SetUp() override {
     WineTestOf<Base>::SetUp();
     if (!this->setUpWentOn()) return;
-    backup_ = this->folder("backup");
+    backup_ = this->backupFolder();
     socket_ = this->root_ + "/tmux.socket";
-    copyPrograms(this->wine_, backup_);
-    mapBackupFolder(this->wine_, backup_);
   }
   void TearDown() override {
     if (!socket_.empty()) tmux({"kill-server"});

@@ -39,16 +39,13 @@ class NamesAndDrivesTest : public WineTest {
   void SetUp() override {
     WineTest::SetUp();
     if (!setUpWentOn()) return;
-    backup_ = folder("backup");
-    copyPrograms(wine_, backup_);
-    mapBackupFolder(wine_, backup_);
+    backup_ = backupFolder();
   }
 
   // The batch file runs in C:\BACKUP; `lines` come between bkstart and bkreport.
   support::RunOutcome run(const std::string& lines) {
-    writeFile(backup_ + "/nightly.bat",
-              "@echo off\r\ncd /d C:\\BACKUP\r\nbkstart\r\n" + lines + "bkreport\r\n");
-    return runCmd(wine_, backup_, R"(C:\BACKUP\nightly.bat)", {{"KESTREL_EXIT_STATUS", "1"}});
+    return runNightly(wine_, backup_,
+                      "@echo off\r\ncd /d C:\\BACKUP\r\nbkstart\r\n" + lines + "bkreport\r\n");
   }
 
   std::string backup_;

@@ -183,13 +183,11 @@ class UnattendedTest : public WineTestWithParam<Scenario> {
   }
 
   RunResult runOnWindows(const Scenario& scenario) {
-    const std::string backup = folder("windows/backup");
+    const std::string backup = backupFolder("windows/backup");
     const std::string driveD = folder("windows/d");
     const std::string metrics = folder("windows/metrics");
     const std::string clock = root_ + "/windows/clock.rc";
     fill(scenario, backup, driveD);
-    copyPrograms(wine_, backup);
-    mapBackupFolder(wine_, backup);
     mapDriveD(wine_, driveD);
     writeFile(clock, "@" + scenario.startTime);
     std::string batch = "@echo off\r\nbkstart\r\n";
@@ -282,9 +280,7 @@ using StartWithoutATerminalTest = WineTestWithParam<Start>;
 
 TEST_P(StartWithoutATerminalTest, TheListNamesTheBatchFileCmdNames) {
   const Start& start = GetParam();
-  const std::string backup = folder("backup");
-  copyPrograms(wine_, backup);
-  mapBackupFolder(wine_, backup);
+  const std::string backup = backupFolder();
   writeFile(backup + "/nightly.bat",
             "@echo off\r\nbkstart\r\nREM x /b=\"NIGHTLY.DLG\"\r\nbkreport\r\n");
   writeFile(backup + "/outer.bat", "@echo off\r\nREM y /b=\"OUTER.DLG\"\r\ncall nightly\r\n");
@@ -309,9 +305,7 @@ INSTANTIATE_TEST_SUITE_P(DocumentedStarts, StartWithoutATerminalTest, ::testing:
 using StatusPassedOnTest = WineTest;
 
 TEST_F(StatusPassedOnTest, FromACmdStartedBatchFileAsDocumented) {
-  const std::string backup = folder("backup");
-  copyPrograms(wine_, backup);
-  mapBackupFolder(wine_, backup);
+  const std::string backup = backupFolder();
   writeFile(backup + "/weekend.bat",
             "@echo off\r\ncmd /c C:\\BACKUP\\nightly.bat\r\nexit /b %ERRORLEVEL%\r\n");
   const struct {

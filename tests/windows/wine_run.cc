@@ -75,6 +75,12 @@ support::RunOutcome runCmd(const Wine& wine, const std::string& directory,
   return support::runCommand({"/usr/bin/wine", "cmd", "/c", command}, directory, variables, 60);
 }
 
+support::RunOutcome runNightly(const Wine& wine, const std::string& backup,
+                               const std::string& batch) {
+  writeFile(backup + "/nightly.bat", batch);
+  return runCmd(wine, backup, R"(C:\BACKUP\nightly.bat)", {{"KESTREL_EXIT_STATUS", "1"}});
+}
+
 support::Variables fakeClockFrom(const std::string& clockFile) {
   return support::Variables{{"LD_PRELOAD", support::fakeClockLibrary()},
                             {"FAKETIME_TIMESTAMP_FILE", clockFile},
