@@ -134,6 +134,10 @@ TEST_F(WindowsFaultTest, AFullDiskLeavesTheOldListOrNoneAndNothingHalfWritten) {
   const support::RunOutcome outcome = support::runCommand(
       {"/usr/bin/unshare", "-m", "--fork", "--kill-child", "/bin/sh", "-c", script}, root_,
       variables, 90);
+  // The shared server back, persistent as the run started it: else every Wine process of
+  // the tests after this one would start a server of its own and see it stop.
+  support::runCommand({"/bin/sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"}, root_,
+                      variables, 30);
   ASSERT_TRUE(outcome.exited) << outcome.output << outcome.errors;
   EXPECT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
   ASSERT_TRUE(fs::exists(kept + "/FILLER")) << "the disk was not made: " << outcome.errors;
