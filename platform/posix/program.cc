@@ -40,8 +40,12 @@ void endProgram() {
   }
   char folder[PATH_MAX];
   const std::string here = getcwd(folder, sizeof folder) != nullptr ? folder : "";
-  const ProgramEndContext context{variables,     plainRows, STDOUT_FILENO,
-                                  time(nullptr), here,      STDERR_FILENO,
+  const ProgramEndContext context{variables,
+                                  plainRows,
+                                  STDOUT_FILENO,
+                                  time(nullptr),
+                                  here,
+                                  STDERR_FILENO,
                                   batchRun().processesUnreadable};
   if (runStart().begun) {
     passOnRunStart(runStart(), context);

@@ -10,6 +10,7 @@
 #include "common/platform.h"
 #include "platform/hosted/plain_rows.h"
 #include "platform/hosted/screen_image.h"
+#include "platform/windows/console/console_changes.h"
 #include "platform/windows/console/console_screen.h"
 #include "platform/windows/outcome/standard_output.h"
 
@@ -22,7 +23,9 @@ struct Display {
   std::optional<ConsoleScreen> console;  // none: plain rows on standard output
   ScreenImage screen;                    // the stand-in, as the program sees it
   std::string rowAboveCursor;            // in the window, as the program found it
-  bool cursorShown = true;
+  ConsoleChanges changes;                // on the stand-in, not yet on the console
+  bool cursorShown = true;               // as the program has it
+  bool consoleCursorShown = true;        // as the console shows it
   bool changed = false;
 };
 
@@ -80,27 +83,24 @@ uint8_t displayCharAt(uint8_t row, uint8_t column) {
 void displayWriteCell(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
   Display& shown = displayToChange();
   const ScreenCell cell{character, attribute};
-  if (storeCell(&shown.screen, row, column, cell) && shown.console)
-    writeCell(*shown.console, row, column, cell);
+  if (storeCell(&shown.screen, row, column, cell)) noteCellChanged(&shown.changes, row, column);
 }
 
 void displayScrollUp(uint8_t fillAttribute) {
   Display& shown = displayToChange();
   scrollCellsUp(&shown.screen, fillAttribute);
-  if (shown.console) scrollUp(*shown.console, fillAttribute);
+  noteScrolledUp(&shown.changes);
 }
 
 void displayPlaceCursor(uint8_t row, uint8_t column) {
   Display& shown = displayToChange();
-  if (moveCursor(&shown.screen, row, column) && shown.console)
-    placeCursor(*shown.console, row, column);
+  if (moveCursor(&shown.screen, row, column)) shown.changes.cursorMoved = true;
 }
 
 bool displayHideCursor() {
   Display& shown = displayToChange();
   if (!shown.cursorShown) return false;
   shown.cursorShown = false;
-  if (shown.console) setCursorVisible(*shown.console, false);
   return true;
 }
 
@@ -108,7 +108,6 @@ void displayShowCursor() {
   Display& shown = displayToChange();
   if (shown.cursorShown) return;
   shown.cursorShown = true;
-  if (shown.console) setCursorVisible(*shown.console, true);
 }
 
 bool displayPrintsPlainRows() {
@@ -124,6 +123,16 @@ std::string rowAboveCursor() {
   return row;
 }
 
+void showDisplay() {
+  Display* shown = displayInUse().get();
+  if (shown == nullptr || !shown->console) return;
+  showChanges(*shown->console, shown->screen, &shown->changes);
+  if (shown->cursorShown != shown->consoleCursorShown) {
+    setCursorVisible(*shown->console, shown->cursorShown);
+    shown->consoleCursorShown = shown->cursorShown;
+  }
+}
+
 void finishDisplay() {
   Display* shown = displayInUse().get();
   if (shown == nullptr || !shown->changed) return;
@@ -133,11 +142,11 @@ void finishDisplay() {
     return;
   }
   if (shown->screen.cursorRow < kRowUnderReportBox) {
-    shown->screen.cursorRow = kRowUnderReportBox;
-    shown->screen.cursorColumn = 0;
-    placeCursor(*shown->console, kRowUnderReportBox, 0);
+    moveCursor(&shown->screen, kRowUnderReportBox, 0);
+    shown->changes.cursorMoved = true;
   }
-  if (!shown->cursorShown) setCursorVisible(*shown->console, true);
+  shown->cursorShown = true;
+  showDisplay();
 }
 
 }  // namespace platform

@@ -13,6 +13,11 @@ namespace platform {
 // Nothing when the program showed nothing.
 void finishDisplay();
 
+// Shows on the console what the program drew since it was last shown, which the
+// display keeps until then: before the tone, so the box stands there while it sounds,
+// and at the end.
+void showDisplay();
+
 // Whether finishDisplay printed, or is to print, the screen as plain rows.
 bool displayPrintsPlainRows();
 

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/platform.h"
+#include "common/text.h"
 #include "platform/windows/dos_files/disk_file.h"
 #include "platform/windows/dos_files/error_status.h"
 #include "platform/windows/dos_files/replacement.h"
@@ -30,8 +32,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // Below 5 a handle would be mistaken for a standard one, as on DOS.
 constexpr uint16_t kFirstHandle = 5;
 constexpr uint32_t kErrorNegativeSeek = 131;
-// What Windows takes in a path without the \\?\ prefix, less its ending zero.
-constexpr uint16_t kLongestWindowsPath = MAX_PATH - 1;
+// A name comes from the file service in a text, with its ending zero.
+constexpr size_t kLongestNameInAText = kMaxTextLength - 1;
 
 // A file written is made anew beside the old one and moved over it when closed
 // (platform.h, dos_files/replacement.h). A file
@@ -92,8 +94,15 @@ bool isPlainDiskHandle(HANDLE opened, bool forWriting) {
   return isPlainDiskFile(type, information.dwFileAttributes, forWriting);
 }
 
-// The name as Windows takes it; nothing, with the status, for a name that never opens
-// a disk file.
+// GetLogicalDrives may miss a drive added while Windows (or Wine's server) runs.
+bool driveExists(wchar_t letter) {
+  const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+  return GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
+}
+
+// The name as Windows takes it, whole, as a \\?\ name; nothing, with the status, for a
+// name that never opens a disk file. A drive that is not there is told as DOS tells
+// it, whatever Windows would answer the open (Wine: "file not found").
 std::optional<std::wstring> diskFileName(const char* name, DosStatus* refusal) {
   const std::optional<std::wstring> wide = windowsNameOf(name);
   if (!wide) {
@@ -104,7 +113,17 @@ std::optional<std::wstring> diskFileName(const char* name, DosStatus* refusal) {
     *refusal = DosStatus::dosError(kDosFileNotFound);
     return std::nullopt;
   }
-  return wide;
+  std::optional<std::wstring> full = fullWindowsNameOf(*wide);
+  if (!full) {
+    *refusal = DosStatus::dosError(kDosPathNotFound);  // as Windows refuses one too long
+    return std::nullopt;
+  }
+  const wchar_t drive = driveLetterOf(*full);
+  if (drive != 0 && !driveExists(drive)) {
+    *refusal = DosStatus::dosError(kDosInvalidDrive);
+    return std::nullopt;
+  }
+  return full;
 }
 
 // ---- Files being written --------------------------------------------------------
@@ -189,7 +208,15 @@ DosStatus handleForOpenedFile(HANDLE opened, uint16_t* handle) {
   return keep(opened, false, handle);
 }
 
-uint16_t longestName() { return kLongestWindowsPath; }
+// A relative name gets the current folder in front of it.
+uint16_t longestName() {
+  std::vector<wchar_t> folder(GetCurrentDirectoryW(0, nullptr) + 1);
+  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+  const size_t longest = length == 0 || length >= folder.size()
+                             ? 0
+                             : longestNameIn(std::wstring_view(folder.data(), length));
+  return static_cast<uint16_t>(std::min(longest, kLongestNameInAText));
+}
 
 DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   DosStatus refusal = DosStatus::success();

@@ -148,6 +148,53 @@ TEST_F(WindowsFilesTest, AFileWrittenIsMadeAnewAndMovedInPlaceWhenClosed) {
   DeleteFileW(L"VICTIM.TXT");
 }
 
+// Past MAX_PATH, as deep as Windows goes: the name reaches Windows whole, never cut.
+TEST_F(WindowsFilesTest, ANameLongerThanMaxPathIsTakenWhole) {
+  const std::wstring part(100, L'd');
+  std::wstring folder = L"\\\\?\\" + folder_;
+  std::string deep;
+  for (int level = 0; level < 3; ++level) {
+    folder += L"\\" + part;
+    deep += std::string(100, 'D') + "\\";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  }
+  deep += "DEEP.LOG";
+  ASSERT_GT(folder.size(), size_t{MAX_PATH});
+  uint16_t handle = 0;
+  uint16_t put = 0;
+  ASSERT_TRUE(createFile(deep.c_str(), &handle).ok());
+  ASSERT_TRUE(writeHandle(handle, "deep", 4, &put).ok());
+  ASSERT_TRUE(closeHandle(handle).ok());
+  EXPECT_EQ(readAll(deep.c_str()), "deep");
+  EXPECT_TRUE(deleteFile(deep.c_str()).ok());
+  for (int level = 0; level < 3; ++level) {
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+    folder.erase(folder.rfind(L'\\'));
+  }
+  // The longest name there is: not there, which only Windows can say of it.
+  const std::string longest(longestName(), 'n');
+  const DosStatus missing = openFile(longest.c_str(), Access::kReadOnly, &handle);
+  EXPECT_EQ(missing.kind, DosStatus::kDosError);
+  EXPECT_TRUE(missing.number == kDosFileNotFound || missing.number == kDosPathNotFound)
+      << missing.number;
+}
+
+// However Windows would answer the open (Wine: file not found), a drive that is not
+// there is DOS's invalid drive, for reading, writing and deleting alike.
+TEST_F(WindowsFilesTest, ADriveThatIsNotThereIsAnInvalidDrive) {
+  ASSERT_EQ(GetFileAttributesW(L"Q:\\"), INVALID_FILE_ATTRIBUTES) << "a Q: drive is there";
+  for (const char* name : {"Q:\\NODRIVE.QLG", "Q:NODRIVE.QLG"}) {
+    uint16_t handle = 0;
+    EXPECT_EQ(openFile(name, Access::kReadOnly, &handle).number, kDosInvalidDrive) << name;
+    EXPECT_EQ(openFile(name, Access::kWriteOnly, &handle).number, kDosInvalidDrive) << name;
+    EXPECT_EQ(createFile(name, &handle).number, kDosInvalidDrive) << name;
+    EXPECT_EQ(deleteFile(name).number, kDosInvalidDrive) << name;
+  }
+  const std::string current = std::string(1, static_cast<char>(folder_[0])) + ":\\NO\\X.LOG";
+  uint16_t handle = 0;
+  EXPECT_NE(openFile(current.c_str(), Access::kReadOnly, &handle).number, kDosInvalidDrive);
+}
+
 }  // namespace
 }  // namespace platform
 }  // namespace kestrel

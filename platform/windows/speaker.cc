@@ -30,6 +30,7 @@ uint32_t toneWaitMilliseconds(uint8_t ticks, bool sounded) {
 
 bool queueTone() {
   if (!displaySoundsTone()) return true;
+  showDisplay();
   const HANDLE player = CreateThread(nullptr, 0, playTone, nullptr, 0, nullptr);
   if (player == nullptr) return false;
   CloseHandle(player);

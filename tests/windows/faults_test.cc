@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -24,9 +25,7 @@ class WindowsFaultTest : public WineTest {
   void SetUp() override {
     WineTest::SetUp();
     if (!setUpWentOn()) return;
-    backup_ = folder("backup");
-    copyPrograms(wine_, backup_);
-    mapBackupFolder(wine_, backup_);
+    backup_ = backupFolder();
   }
   void TearDown() override {
     std::error_code ignored;
@@ -37,9 +36,8 @@ class WindowsFaultTest : public WineTest {
   }
 
   support::RunOutcome run(const std::string& reportLine) {
-    writeFile(backup_ + "/nightly.bat",
-              "@echo off\r\nbkstart\r\nREM x /b=\"NIGHTLY.DLG\"\r\n" + reportLine + "\r\n");
-    return runCmd(wine_, backup_, R"(C:\BACKUP\nightly.bat)", {{"KESTREL_EXIT_STATUS", "1"}});
+    return runNightly(wine_, backup_,
+                      "@echo off\r\nbkstart\r\nREM x /b=\"NIGHTLY.DLG\"\r\n" + reportLine + "\r\n");
   }
 
   std::string backup_;
@@ -73,6 +71,33 @@ TEST_F(WindowsFaultTest, ALockedLogReachesNoVerdictAndSaysWhy) {
   // Unlocked, the same log gives the verdict.
   const support::RunOutcome unlocked = run("bkreport");
   EXPECT_EQ(unlocked.exitStatus, 0) << unlocked.output;
+}
+
+// Only a work file of this user, the system's or the administrators' is believed: another
+// user's list, planted in a shared folder, is not. Wine makes every file the user's own,
+// so the owner Windows would tell is faked; the file itself is this run's.
+TEST_F(WindowsFaultTest, AWorkFileOfAnotherUserIsNotBelieved) {
+  writeFile(backup_ + "/OLD.TMP", "nightly.bat\r\n");
+  const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  fs::last_write_time(backup_ + "/OLD.TMP", old);
+  const struct {
+    std::string owner, file, belief;
+  } cases[] = {
+      {"this", "ERRLIST.TMP", "believed"},
+      {"system", "ERRLIST.TMP", "believed"},
+      {"administrators", "ERRLIST.TMP", "believed"},
+      {"another", "ERRLIST.TMP", "refused"},
+      {"none", "ERRLIST.TMP", "refused"},
+      {"this", "OLD.TMP", "refused"},
+  };
+  std::string lines, expected;
+  for (const auto& c : cases) {
+    lines += "faked_owner " + c.owner + " " + c.file + "\r\n";
+    expected += c.belief + "\r\n";
+  }
+  const support::RunOutcome outcome = run(lines);
+  ASSERT_TRUE(outcome.exited) << outcome.errors;
+  EXPECT_EQ(outcome.output, expected) << outcome.errors;
 }
 
 // A full disk, where Wine can be given one: C:\BACKUP a small tmpfs, mounted in a mount
@@ -109,6 +134,10 @@ TEST_F(WindowsFaultTest, AFullDiskLeavesTheOldListOrNoneAndNothingHalfWritten) {
   const support::RunOutcome outcome = support::runCommand(
       {"/usr/bin/unshare", "-m", "--fork", "--kill-child", "/bin/sh", "-c", script}, root_,
       variables, 90);
+  // The shared server back, persistent as the run started it: else every Wine process of
+  // the tests after this one would start a server of its own and see it stop.
+  support::runCommand({"/bin/sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"}, root_,
+                      variables, 30);
   ASSERT_TRUE(outcome.exited) << outcome.output << outcome.errors;
   EXPECT_EQ(outcome.exitStatus, 0) << outcome.output << outcome.errors;
   ASSERT_TRUE(fs::exists(kept + "/FILLER")) << "the disk was not made: " << outcome.errors;

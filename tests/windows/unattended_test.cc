@@ -1,8 +1,9 @@
 // Unattended runs, as Task Scheduler starts them: `cmd /c C:\BACKUP\nightly.bat` under
 // Wine with no terminal and standard output a pipe. Each scenario runs again on Linux
-// from `sh nightly.bat` with the same logs and the same clock: the plain rows, the
-// failing-log lines, the work files, the exit status and the metrics file must be the
-// same bytes.
+// from `sh nightly.bat` with the same logs and the same clock: the work files, the exit
+// status and the metrics file must be the same bytes, and the plain rows and the
+// failing-log lines the same text (each host in its readers' own code page and line
+// ends).
 
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hosted/cp437.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/windows/wine_run.h"
@@ -148,6 +150,24 @@ std::string withoutHostPaths(const std::string& output) {
   return std::regex_replace(output, std::regex(R"re( \(/[^\n]*\)(: ))re"), "$1");
 }
 
+// Where no console is, the text goes out in the code page a new console would have
+// (Wine's OEM code page: 437) with CR LF line ends; Linux writes UTF-8 with LF.
+std::string asLinuxWritesIt(const std::string& output) {
+  std::string text;
+  size_t start = 0;
+  for (size_t end; (end = output.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    text += platform::cp437TextToUtf8(output.substr(start, end - start)) + "\n";
+  }
+  return text + platform::cp437TextToUtf8(output.substr(start));
+}
+
+bool everyLineEndsInCrLf(const std::string& output) {
+  for (size_t at = output.find('\n'); at != std::string::npos; at = output.find('\n', at + 1)) {
+    if (at == 0 || output[at - 1] != '\r') return false;
+  }
+  return output.empty() || output.back() == '\n';
+}
+
 std::string withoutFolders(const std::string& metrics) {
   const std::string labels =
       std::regex_replace(metrics, std::regex(R"re(folder="[^"]*")re"), "folder=\"FOLDER\"");
@@ -174,13 +194,11 @@ class UnattendedTest : public WineTestWithParam<Scenario> {
   }
 
   RunResult runOnWindows(const Scenario& scenario) {
-    const std::string backup = folder("windows/backup");
+    const std::string backup = backupFolder("windows/backup");
     const std::string driveD = folder("windows/d");
     const std::string metrics = folder("windows/metrics");
     const std::string clock = root_ + "/windows/clock.rc";
     fill(scenario, backup, driveD);
-    copyPrograms(wine_, backup);
-    mapBackupFolder(wine_, backup);
     mapDriveD(wine_, driveD);
     writeFile(clock, "@" + scenario.startTime);
     std::string batch = "@echo off\r\nbkstart\r\n";
@@ -231,9 +249,10 @@ TEST_P(UnattendedTest, TheSameBytesAsOnLinux) {
   const RunResult linux = runOnLinux(scenario);
   ASSERT_TRUE(windows.outcome.exited) << windows.outcome.errors;
   ASSERT_TRUE(linux.outcome.exited) << linux.outcome.errors;
-  EXPECT_EQ(windows.outcome.output, withoutHostPaths(linux.outcome.output))
+  EXPECT_EQ(asLinuxWritesIt(windows.outcome.output), withoutHostPaths(linux.outcome.output))
       << windows.outcome.errors;
-  EXPECT_NE(windows.outcome.output.find("KESTREL Report"), std::string::npos);
+  EXPECT_TRUE(everyLineEndsInCrLf(windows.outcome.output)) << windows.outcome.output;
+  EXPECT_NE(windows.outcome.output.find("\xC9\xCD\xCD\xCDKESTREL Report"), std::string::npos);
   EXPECT_EQ(windows.workFiles, linux.workFiles);
   EXPECT_EQ(withoutFolders(windows.metrics), withoutFolders(linux.metrics));
   ASSERT_FALSE(windows.metrics.empty());
@@ -242,7 +261,7 @@ TEST_P(UnattendedTest, TheSameBytesAsOnLinux) {
   EXPECT_EQ(linux.outcome.exitStatus, scenario.expectedStatus);
   if (scenario.batchFailure != 0) {
     EXPECT_NE(windows.outcome.output.find("The batch file ended with status " +
-                                          std::to_string(scenario.batchFailure) + ".\n"),
+                                          std::to_string(scenario.batchFailure) + ".\r\n"),
               std::string::npos)
         << windows.outcome.output;
   }
@@ -252,6 +271,96 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, UnattendedTest, ::testing::ValuesIn(kScenari
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                            return info.param.name;
                          });
+
+// The ways of starting doc/windows.md lists, each as the command line of a cmd.exe that
+// has no console: as Task Scheduler, a service or a remote shell starts it. cmd's own
+// line is then all there is to go by: a batch file it names, with its extension or as
+// cmd looks a bare name up, is found (its logs are there and empty: the verdict); one it
+// only calls from another is not, and the list, left as it was, gives no verdict.
+struct Start {
+  std::string name;
+  std::string commandLine;  // of the cmd.exe, exactly
+  std::string list;         // ERRLIST.TMP after the run
+};
+
+void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }
+
+constexpr char kOldList[] = "weekly.bat\r\nWEEKLY.DLG\r\n";
+
+const Start kStarts[] = {
+    {"Nightly", "cmd /c nightly", "nightly.BAT\r\nNIGHTLY.DLG\r\n"},
+    {"NightlyBat", "cmd /c nightly.bat", "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"NightlyFull", "cmd /c nightly full", "nightly.BAT\r\nNIGHTLY.DLG\r\n"},
+    {"NightlyBatFull", "cmd /c nightly.bat full", "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"CalledFromAnother", "cmd /c outer.bat", kOldList},
+    {"CmdC", R"(cmd /c cmd /c C:\BACKUP\nightly.bat)", "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"AsTaskSchedulerStartsIt", R"(cmd.exe /c "C:\BACKUP\nightly.bat")",
+     "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"AsExplorerStartsIt", R"(cmd.exe /c ""C:\BACKUP\nightly.bat" ")",
+     "nightly.bat\r\nNIGHTLY.DLG\r\n"},
+    {"CmdCWithoutExtension", "cmd /c cmd /c nightly", "nightly.BAT\r\nNIGHTLY.DLG\r\n"},
+};
+
+using StartWithoutATerminalTest = WineTestWithParam<Start>;
+
+TEST_P(StartWithoutATerminalTest, TheListNamesTheBatchFileCmdNames) {
+  const Start& start = GetParam();
+  const std::string backup = backupFolder();
+  writeFile(backup + "/nightly.bat",
+            "@echo off\r\nbkstart\r\nREM x /b=\"NIGHTLY.DLG\"\r\nbkreport\r\n");
+  writeFile(backup + "/outer.bat", "@echo off\r\nREM y /b=\"OUTER.DLG\"\r\ncall nightly\r\n");
+  writeFile(backup + "/ERRLIST.TMP", kOldList);
+  support::Variables variables = wineVariables(wine_);
+  variables["KESTREL_EXIT_STATUS"] = "1";
+  const support::RunOutcome outcome = support::runCommand(
+      {"/usr/bin/wine", backup + "/start_exactly.exe", start.commandLine}, backup, variables, 60);
+  ASSERT_TRUE(outcome.exited) << outcome.errors;
+  EXPECT_EQ(fileContent(backup + "/ERRLIST.TMP"), start.list) << outcome.output;
+  if (start.list != kOldList) {
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+  } else {
+    // Older than the run's stamp: no verdict, whatever status cmd's call hands on.
+    EXPECT_NE(outcome.exitStatus, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("No verdict: ERRLIST.TMP is older than BATSTART"),
+              std::string::npos)
+        << outcome.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentedStarts, StartWithoutATerminalTest, ::testing::ValuesIn(kStarts),
+                         [](const ::testing::TestParamInfo<Start>& info) {
+                           return info.param.name;
+                         });
+
+// The report's status passed on as INSTALL.txt and doc/windows.md say, for each verdict:
+// kept across the commands after bkreport, and passed from a batch file that starts
+// nightly.bat with cmd /c (not call, which would list the caller's logs).
+using StatusPassedOnTest = WineTest;
+
+TEST_F(StatusPassedOnTest, FromACmdStartedBatchFileAsDocumented) {
+  const std::string backup = backupFolder();
+  writeFile(backup + "/weekend.bat",
+            "@echo off\r\ncmd /c C:\\BACKUP\\nightly.bat\r\nexit /b %ERRORLEVEL%\r\n");
+  const struct {
+    std::string night, listed, log;
+    int status;
+  } cases[] = {{"AllEmpty", "NIGHTLY.DLG", "", 0},
+               {"AMessage", "NIGHTLY.DLG", "1 file skipped\r\n", 1},
+               {"NoVerdict", "Q:\\NIGHTLY.QLG", "", 2}};
+  for (const auto& c : cases) {
+    writeFile(backup + "/nightly.bat",
+              "@echo off\r\ncd /d \"%~dp0\"\r\nbkstart\r\nREM x /b=\"" + c.listed +
+                  "\"\r\nbkreport\r\nset REPORT_STATUS=%ERRORLEVEL%\r\n"
+                  "copy NIGHTLY.DLG NIGHTLY.OLD > nul\r\nexit /b %REPORT_STATUS%\r\n");
+    writeFile(backup + "/NIGHTLY.DLG", c.log);
+    const support::RunOutcome outcome =
+        runCmd(wine_, backup, R"(C:\BACKUP\weekend.bat)", {{"KESTREL_EXIT_STATUS", "1"}});
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.exitStatus, c.status) << c.night << ":\n" << outcome.output;
+    EXPECT_EQ(fileContent(backup + "/ERRLIST.TMP"), "nightly.bat\r\n" + c.listed + "\r\n")
+        << c.night;
+  }
+}
 
 }  // namespace
 }  // namespace windows

@@ -43,7 +43,8 @@ support::Variables wineVariables(const Wine& wine) {
 }
 
 void copyPrograms(const Wine& wine, const std::string& directory) {
-  for (const char* name : {"bkstart.exe", "bkreport.exe", "console_dump.exe", "hold_file.exe"}) {
+  for (const char* name : {"bkstart.exe", "bkreport.exe", "console_dump.exe", "hold_file.exe",
+                           "start_exactly.exe", "faked_owner.exe"}) {
     fs::copy_file(fs::path(wine.binDirectory) / name, fs::path(directory) / name,
                   fs::copy_options::overwrite_existing);
   }
@@ -72,6 +73,12 @@ support::RunOutcome runCmd(const Wine& wine, const std::string& directory,
   support::Variables variables = wineVariables(wine);
   for (const auto& [name, value] : extra) variables[name] = value;
   return support::runCommand({"/usr/bin/wine", "cmd", "/c", command}, directory, variables, 60);
+}
+
+support::RunOutcome runNightly(const Wine& wine, const std::string& backup,
+                               const std::string& batch) {
+  writeFile(backup + "/nightly.bat", batch);
+  return runCmd(wine, backup, R"(C:\BACKUP\nightly.bat)", {{"KESTREL_EXIT_STATUS", "1"}});
 }
 
 support::Variables fakeClockFrom(const std::string& clockFile) {

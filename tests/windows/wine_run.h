@@ -41,6 +41,11 @@ void mapDriveD(const Wine& wine, const std::string& directory);
 support::RunOutcome runCmd(const Wine& wine, const std::string& directory,
                            const std::string& command, const support::Variables& extra);
 
+// `batch` written as nightly.bat in `backup` (C:\BACKUP) and run as
+// `cmd /c C:\BACKUP\nightly.bat`, the verdict asked for as the exit status.
+support::RunOutcome runNightly(const Wine& wine, const std::string& backup,
+                               const std::string& batch);
+
 // A clock for the Windows processes that the batch file can set: the file holds the
 // time ("@YYYY-MM-DD HH:MM:SS") each process starts from, read afresh by each.
 support::Variables fakeClockFrom(const std::string& clockFile);
@@ -76,6 +81,15 @@ class WineTestOf : public Base {
   std::string folder(const std::string& name) {
     std::filesystem::create_directories(root_ + "/" + name);
     return root_ + "/" + name;
+  }
+
+  // A folder of the scratch folder, made now, with the programs and the test tools in
+  // it, as C:\BACKUP.
+  std::string backupFolder(const std::string& name = "backup") {
+    const std::string backup = folder(name);
+    copyPrograms(wine_, backup);
+    mapBackupFolder(wine_, backup);
+    return backup;
   }
 
   Wine wine_;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tools/windows/child_process.h"
+
 namespace {
 
 // The command line after the first two words, as this process was given it.
@@ -40,18 +42,7 @@ int wmain(int argc, wchar_t** argv) {
     fprintf(stderr, "hold_file: cannot open the file (error %lu)\n", GetLastError());
     return 2;
   }
-  std::wstring command = commandAfterFile(GetCommandLineW());
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    fprintf(stderr, "hold_file: cannot run the command (error %lu)\n", GetLastError());
-    return 2;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 2;
-  GetExitCodeProcess(process.hProcess, &status);
+  const int status = runAndWait(commandAfterFile(GetCommandLineW()), "hold_file");
   CloseHandle(held);
-  return static_cast<int>(status);
+  return status;
 }

@@ -103,6 +103,16 @@ std::string failureText(uint16_t code) {
   return meaning == nullptr ? number : number + ", " + meaning;
 }
 
+// Where the drives are the host's own, no such drive (68) is a drive that is not there:
+// the Windows host asks whether it is before any open.
+std::string missingDriveOf(const std::string& path, uint16_t code) {
+  constexpr uint16_t kNoSuchDrive = 68;
+  if (code != kNoSuchDrive || path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') {
+    return "";
+  }
+  return std::string(1, static_cast<char>(path[0] & ~0x20)) + ": does not exist";
+}
+
 // A piece of a reason line: the line's own words, or a name or line quoted from a file
 // (code page 437), which is cut to what the line leaves it.
 struct Piece {
@@ -163,8 +173,9 @@ std::string runningName(const ReportOutcome& outcome) {
 std::vector<Piece> logNotOpenedPieces(const NoVerdict& why, const EnvironmentVariables& variables,
                                       Drives drives) {
   if (why.text.empty()) return {words("No verdict: a blank line of ERRLIST.TMP names no log.")};
-  const std::string drive =
-      drives == Drives::kMappedByVariables ? unmappedDriveOf(why.text, variables) : "";
+  const std::string drive = drives == Drives::kMappedByVariables
+                                ? unmappedDriveOf(why.text, variables)
+                                : missingDriveOf(why.text, why.code);
   if (!drive.empty())
     return {words("No verdict: "), quoted(why.text), words(": drive " + drive + ".")};
   return {words("No verdict: "), quoted(why.text),

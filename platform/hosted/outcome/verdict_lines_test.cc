@@ -181,13 +181,29 @@ TEST(ReasonLinesTest, AReportThatEndedWithoutAReasonSaysSo) {
             "BATSTART was written by another user, so the total time is not shown.\n");
 }
 
-TEST(ReasonLinesTest, WhereDrivesAreTheHostsOwnNoneIsUnmapped) {
-  ReportOutcome outcome;
-  outcome.begun = true;
-  outcome.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, "D:\\X.LOG", 76};
-  EXPECT_EQ(reasonLines(outcome, {}, Drives::kHostsOwn),
-            "No verdict: D:\\X.LOG could not be opened (error 76, path not found).\n");
-  EXPECT_NE(reasonLines(outcome, {}).find("(set KESTREL_DRIVE_D)"), std::string::npos);
+// None is unmapped there; one that does not exist is named, however the path names it.
+TEST(ReasonLinesTest, WhereDrivesAreTheHostsOwnAMissingOneIsNamed) {
+  const struct {
+    std::string path;
+    uint16_t code;
+    std::string line;
+  } cases[] = {
+      {"D:\\X.LOG", 76, "No verdict: D:\\X.LOG could not be opened (error 76, path not found).\n"},
+      {"Q:\\NODRIVE.QLG", 68, "No verdict: Q:\\NODRIVE.QLG: drive Q: does not exist.\n"},
+      {"q:nodrive.qlg", 68, "No verdict: q:nodrive.qlg: drive Q: does not exist.\n"},
+      {"\\\\SERVER\\LOGS\\X.LOG", 68,
+       "No verdict: \\\\SERVER\\LOGS\\X.LOG could not be opened (error 68, no such drive).\n"},
+  };
+  for (const auto& c : cases) {
+    ReportOutcome outcome;
+    outcome.begun = true;
+    outcome.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, c.path, c.code};
+    EXPECT_EQ(reasonLines(outcome, {}, Drives::kHostsOwn), c.line) << c.path;
+  }
+  ReportOutcome unmapped;
+  unmapped.begun = true;
+  unmapped.noVerdict = NoVerdict{NoVerdictReason::kLogNotOpened, "D:\\X.LOG", 76};
+  EXPECT_NE(reasonLines(unmapped, {}).find("(set KESTREL_DRIVE_D)"), std::string::npos);
 }
 
 // A quoted name fills the line to its last column and no further: its middle gives way,

@@ -22,6 +22,45 @@ CHAR_INFO charInfoOf(ScreenCell cell) {
   return info;
 }
 
+// Cells `run` of the stand-in, as `screen` holds them, in one call: the part of the row
+// the window shows, which is cut only at its right edge.
+void writeRun(const ConsoleScreen& console, const ScreenImage& screen, CellRun run) {
+  const std::optional<BufferCell> first = bufferCellOf(console.window, run.row, run.column);
+  if (!first) return;
+  std::vector<CHAR_INFO> cells;
+  for (uint8_t column = run.column; column < run.column + run.length; ++column) {
+    if (!bufferCellOf(console.window, run.row, column)) break;
+    cells.push_back(charInfoOf(screen.at(run.row, column)));
+  }
+  const COORD at = coordOf(*first);
+  SMALL_RECT region{at.X, at.Y, static_cast<SHORT>(at.X + cells.size() - 1), at.Y};
+  WriteConsoleOutputW(console.handle, cells.data(), COORD{static_cast<SHORT>(cells.size()), 1},
+                      COORD{0, 0}, &region);
+}
+
+// Everything from the buffer's top row to the window's bottom row moves up `rows`; what
+// leaves the top is lost, as a terminal's top rows go into its history, and what comes
+// in at the bottom is blank in the console's own attribute.
+void scrollBufferUp(const ConsoleScreen& console, unsigned rows) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(console.handle, &info)) return;
+  const SHORT bottom = static_cast<SHORT>(console.window.top + console.window.rows - 1);
+  const SHORT right = static_cast<SHORT>(info.dwSize.X - 1);
+  CHAR_INFO fill;
+  fill.Char.UnicodeChar = L' ';
+  fill.Attributes = console.attributes;
+  if (rows <= static_cast<unsigned>(bottom)) {
+    SMALL_RECT moved{0, static_cast<SHORT>(rows), right, bottom};
+    ScrollConsoleScreenBufferW(console.handle, &moved, nullptr, COORD{0, 0}, &fill);
+    return;
+  }
+  // Nothing is left to move: every row up to the window's bottom is blank.
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(bottom + 1);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(console.handle, L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(console.handle, console.attributes, cells, COORD{0, 0}, &done);
+}
+
 }  // namespace
 
 std::optional<ConsoleScreen> consoleScreenOf(HANDLE handle) {
@@ -84,30 +123,11 @@ std::string readRowAboveCursor(const ConsoleScreen& console) {
   return row;
 }
 
-void writeCell(const ConsoleScreen& console, uint8_t row, uint8_t column, ScreenCell cell) {
-  const std::optional<BufferCell> shown = bufferCellOf(console.window, row, column);
-  if (!shown) return;
-  const CHAR_INFO info = charInfoOf(cell);
-  const COORD at = coordOf(*shown);
-  SMALL_RECT region{at.X, at.Y, at.X, at.Y};
-  WriteConsoleOutputW(console.handle, &info, COORD{1, 1}, COORD{0, 0}, &region);
-}
-
-void scrollUp(const ConsoleScreen& console, uint8_t fillAttribute) {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(console.handle, &info)) return;
-  const SHORT bottom = static_cast<SHORT>(console.window.top + console.window.rows - 1);
-  // Everything below the buffer's top row moves to the row above; the top row is lost,
-  // as a terminal's top row goes into its history.
-  SMALL_RECT moved{0, 1, static_cast<SHORT>(info.dwSize.X - 1), bottom};
-  CHAR_INFO fill;
-  fill.Char.UnicodeChar = L' ';
-  fill.Attributes = console.attributes;
-  ScrollConsoleScreenBufferW(console.handle, &moved, nullptr, COORD{0, 0}, &fill);
-  const uint8_t lastRow = kPcScreenRows - 1;
-  for (uint8_t column = 0; column < kPcScreenColumns; ++column) {
-    writeCell(console, lastRow, column, ScreenCell{kBlankCharacter, fillAttribute});
-  }
+void showChanges(const ConsoleScreen& console, const ScreenImage& screen, ConsoleChanges* changes) {
+  if (changes->scrolls > 0) scrollBufferUp(console, changes->scrolls);
+  for (const CellRun& run : changedRuns(*changes)) writeRun(console, screen, run);
+  if (changes->cursorMoved) placeCursor(console, screen.cursorRow, screen.cursorColumn);
+  *changes = ConsoleChanges{};
 }
 
 void placeCursor(const ConsoleScreen& console, uint8_t row, uint8_t column) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/hosted/screen_image.h"
+#include "platform/windows/console/console_changes.h"
 #include "platform/windows/console/console_window.h"
 
 namespace kestrel {
@@ -35,11 +36,12 @@ std::string readRowAboveCursor(const ConsoleScreen& console);
 // The code page 437 code of a cell's character.
 uint8_t cp437CodeOf(wchar_t character);
 
-void writeCell(const ConsoleScreen& console, uint8_t row, uint8_t column, ScreenCell cell);
-
-// The buffer up to the window's bottom row moves up one row, the window's bottom row
-// blank in the console's own attribute; the stand-in's part of it in `fillAttribute`.
-void scrollUp(const ConsoleScreen& console, uint8_t fillAttribute);
+// Brings the console up to the stand-in `screen`: the scrolls noted first (the buffer up
+// to the window's bottom row moves up, blank rows in the console's own attribute coming
+// in), then the cells written, then the cursor where it moved; the changes are then
+// none. The cells the program never wrote stay as the console had them, glyphs outside
+// code page 437 and all.
+void showChanges(const ConsoleScreen& console, const ScreenImage& screen, ConsoleChanges* changes);
 
 void placeCursor(const ConsoleScreen& console, uint8_t row, uint8_t column);
 void setCursorVisible(const ConsoleScreen& console, bool visible);

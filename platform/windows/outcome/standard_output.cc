@@ -2,13 +2,17 @@
 
 #include <windows.h>
 
+#include "platform/windows/outcome/reader_text.h"
+
 namespace kestrel {
 namespace platform {
 namespace {
 
 void writeTo(DWORD stream, std::string_view bytes) {
   const HANDLE output = GetStdHandle(stream);
-  if (output != nullptr && output != INVALID_HANDLE_VALUE) writeAllTo(output, bytes);
+  if (output != nullptr && output != INVALID_HANDLE_VALUE) {
+    writeAllTo(output, textForReader(bytes, readersCodePage()));
+  }
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 namespace kestrel {
 namespace platform {
 
-// The bytes as they are, on standard output (a file, a pipe, a service's log). A reader
-// that went away costs them, not the program's end.
+// Text in UTF-8 on standard output (a file, a pipe, a service's log), as its reader
+// reads it there (outcome/reader_text.h). A reader that went away costs it, not the
+// program's end.
 void writeToStandardOutput(std::string_view bytes);
 void writeToStandardError(std::string_view bytes);
 

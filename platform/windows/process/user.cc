@@ -33,6 +33,24 @@ PSID sidOf(const std::vector<uint8_t>& user) {
 
 bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) { return IsWellKnownSid(sid, type) != 0; }
 
+bool ownerFromWindows(HANDLE file, std::vector<uint8_t>* owner) {
+  PSID sid = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &sid, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool told = sid != nullptr && IsValidSid(sid);
+  if (told) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(sid);
+    owner->assign(bytes, bytes + GetLengthSid(sid));
+  }
+  LocalFree(descriptor);
+  return told;
+}
+
+FileOwnerLookup fileOwnerLookup = ownerFromWindows;
+
 }  // namespace
 
 bool runsAsThisUser(HANDLE process) {
@@ -42,19 +60,15 @@ bool runsAsThisUser(HANDLE process) {
 }
 
 bool ownedByThisUserOrTheSystem(HANDLE file) {
-  PSID owner = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                      nullptr, &descriptor) != ERROR_SUCCESS) {
-    return false;
-  }
+  std::vector<uint8_t> bytes;
+  if (!fileOwnerLookup(file, &bytes)) return false;
+  const PSID owner = bytes.data();
   const std::optional<std::vector<uint8_t>>& mine = thisUser();
-  const bool trusted = owner != nullptr && ((mine && EqualSid(owner, sidOf(*mine)) != 0) ||
-                                            isWellKnown(owner, WinLocalSystemSid) ||
-                                            isWellKnown(owner, WinBuiltinAdministratorsSid));
-  LocalFree(descriptor);
-  return trusted;
+  return (mine && EqualSid(owner, sidOf(*mine)) != 0) || isWellKnown(owner, WinLocalSystemSid) ||
+         isWellKnown(owner, WinBuiltinAdministratorsSid);
 }
+
+void setFileOwnerLookup(FileOwnerLookup lookup) { fileOwnerLookup = lookup; }
 
 }  // namespace platform
 }  // namespace kestrel
