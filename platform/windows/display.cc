@@ -133,6 +133,22 @@ void showDisplay() {
   }
 }
 
+void writeLineUnderDisplay(const std::string& line) {
+  Display* shown = displayInUse().get();
+  if (shown == nullptr || !shown->console) return;
+  std::wstring text(shown->screen.cursorColumn == 0 ? L"" : L"\r\n");
+  const int size = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                       nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(), size);
+  text += wide + L"\r\n";
+  // In the console's own colours, as the prompt after it.
+  SetConsoleTextAttribute(shown->console->handle, shown->console->attributes);
+  DWORD written = 0;
+  WriteConsoleW(shown->console->handle, text.data(), static_cast<DWORD>(text.size()), &written,
+                nullptr);
+}
+
 void finishDisplay() {
   Display* shown = displayInUse().get();
   if (shown == nullptr || !shown->changed) return;

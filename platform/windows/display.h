@@ -18,6 +18,11 @@ void finishDisplay();
 // and at the end.
 void showDisplay();
 
+// After finishDisplay, on a console: `line` (UTF-8) on the row under the box, where the
+// end left the cursor, and the cursor on the row below it, for the prompt. Nothing
+// where the screen went out as plain rows.
+void writeLineUnderDisplay(const std::string& line);
+
 // Whether finishDisplay printed, or is to print, the screen as plain rows.
 bool displayPrintsPlainRows();
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "common/platform.h"
+#include "platform/hosted/outcome/verdict_lines.h"
 #include "platform/hosted/report_outcome.h"
 #include "platform/windows/display.h"
 #include "platform/windows/keyboard.h"
@@ -26,6 +27,11 @@ void endProgram() {
     ExitProcess(0);
   }
   if (!reportOutcome().begun) ExitProcess(0);
+  // On a console the box stands alone, but a report without a verdict says why under it.
+  if (!plainRows) {
+    const std::string why = noVerdictLine(reportOutcome(), {}, Drives::kHostsOwn);
+    if (!why.empty()) writeLineUnderDisplay(why.substr(0, why.size() - 1));
+  }
   ExitProcess(
       static_cast<UINT>(passOnReportOutcome(reportOutcome(), currentEndContext(plainRows))));
 }

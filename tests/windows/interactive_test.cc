@@ -216,6 +216,35 @@ INSTANTIATE_TEST_SUITE_P(DocumentedStarts, StartTest, ::testing::ValuesIn(kStart
                            return info.param.name;
                          });
 
+using ReasonUnderTheBoxTest = CmdInTmux<::testing::Test>;
+
+// A report without a verdict says why on the row under the box, and the next prompt
+// comes under that (behind the blank line cmd writes before each prompt).
+TEST_F(ReasonUnderTheBoxTest, NoVerdictSaysWhyUnderTheBox) {
+  if (!setUpWentOn()) return;
+  writeFile(backup_ + "/nightly.bat",
+            "@echo off\r\nbkstart\r\nREM backup /b=\"Q:\\NIGHTLY.QLG\"\r\nbkreport\r\n");
+  startCmd(80, 25);
+  type("nightly");
+  waitForThePromptUnderTheBox();
+  std::vector<std::string> rows;
+  const std::string shown = pane();
+  for (size_t at = 0; at < shown.size();) {
+    const size_t end = shown.find('\n', at);
+    std::string row = shown.substr(at, end - at);
+    rows.push_back(row.erase(row.find_last_not_of(' ') + 1));
+    at = end == std::string::npos ? shown.size() : end + 1;
+  }
+  size_t border = 0;
+  while (border < rows.size() && rows[border].find("Total backup time") == std::string::npos) {
+    ++border;
+  }
+  ASSERT_LT(border + 3, rows.size()) << shown;
+  EXPECT_EQ(rows[border + 1], "No verdict: Q:\\NIGHTLY.QLG: drive Q: does not exist.") << shown;
+  EXPECT_EQ(rows[border + 2], "") << shown;
+  EXPECT_EQ(rows[border + 3].rfind("C:\\BACKUP>", 0), 0u) << shown;
+}
+
 struct Window {
   std::string name;
   unsigned columns, rows;
