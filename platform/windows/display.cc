@@ -137,8 +137,8 @@ void writeLineUnderDisplay(const std::string& line) {
   Display* shown = displayInUse().get();
   if (shown == nullptr || !shown->console) return;
   std::wstring text(shown->screen.cursorColumn == 0 ? L"" : L"\r\n");
-  const int size = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(), size);
   text += wide + L"\r\n";
