@@ -20,7 +20,7 @@
 #include "common/text.h"
 #include "common/text_file.h"
 #include "platform/posix/dos_files/dos_names.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/testing/test_hooks.h"
 
 namespace kestrel {

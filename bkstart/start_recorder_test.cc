@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/work_files.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/testing/test_hooks.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/text_views.h"

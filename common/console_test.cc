@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/testing/test_hooks.h"
 #include "tests/support/screen_rows.h"
 #include "tests/support/text_views.h"

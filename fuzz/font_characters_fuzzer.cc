@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 #include "platform/posix/screen/console_font.h"
 
 namespace kestrel {

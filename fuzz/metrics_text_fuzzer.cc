@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/hosted/cp437.h"
 #include "platform/hosted/outcome/metrics_text.h"
 #include "platform/hosted/outcome/run_start_text.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace fuzz {

@@ -11,7 +11,7 @@
 #include "bkstart/start_recorder.h"
 #include "common/console.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/testing/test_hooks.h"
 
 namespace kestrel {

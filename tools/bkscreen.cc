@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/posix/screen/output.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/screen/terminal_renderer.h"
 #include "tools/cell_text.h"
 #include "tools/font_file.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/support/temporary_directory.h"
 
 // In this file:

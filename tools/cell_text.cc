@@ -1,6 +1,6 @@
 #include "tools/cell_text.h"
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace {

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/support/own_devices.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temporary_directory.h"

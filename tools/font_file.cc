@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tools/font_file.h"
 
 namespace kestrel {

@@ -14,6 +14,23 @@ RunStart& keptRunStart() {
   return start;
 }
 
+ReportOutcome& keptReportOutcome() {
+  static ReportOutcome outcome;
+  return outcome;
+}
+
+void keepLogWithMessage(FailingLog log) {
+  ReportOutcome& outcome = keptReportOutcome();
+  ++outcome.logsWithMessage;
+  if (outcome.failingLogs.size() < kFailingLogsNamed) outcome.failingLogs.push_back(std::move(log));
+}
+
+void keepMissingLog(FailingLog log) {
+  ReportOutcome& outcome = keptReportOutcome();
+  ++outcome.logsMissing;
+  if (outcome.missingLogs.size() < kFailingLogsNamed) outcome.missingLogs.push_back(std::move(log));
+}
+
 }  // namespace
 
 void startBegins() {
@@ -26,11 +43,6 @@ void startBatchName(const char* name, uint16_t length) {
 }
 
 const RunStart& runStart() { return keptRunStart(); }
-
-ReportOutcome& keptReportOutcome() {
-  static ReportOutcome outcome;
-  return outcome;
-}
 
 void reportBegins() {
   keptReportOutcome() = ReportOutcome{};
@@ -49,16 +61,16 @@ void reportElapsedSeconds(int32_t seconds) { keptReportOutcome().elapsedSeconds 
 
 void reportLogListed() { ++keptReportOutcome().logsListed; }
 
-void keepLogWithMessage(FailingLog log) {
-  ReportOutcome& outcome = keptReportOutcome();
-  ++outcome.logsWithMessage;
-  if (outcome.failingLogs.size() < kFailingLogsNamed) outcome.failingLogs.push_back(std::move(log));
+// The host is asked where the log is on its side, and its size beyond 2 GiB.
+void reportLogWithMessage(const char* path, uint16_t length, uint32_t bytes, uint16_t handle) {
+  const std::string listed(path, length);
+  LogOnHost onHost = logOnHost(listed, handle);
+  keepLogWithMessage(FailingLog{listed, std::move(onHost.path), onHost.bytes.value_or(bytes)});
 }
 
-void keepMissingLog(FailingLog log) {
-  ReportOutcome& outcome = keptReportOutcome();
-  ++outcome.logsMissing;
-  if (outcome.missingLogs.size() < kFailingLogsNamed) outcome.missingLogs.push_back(std::move(log));
+void reportLogMissing(const char* path, uint16_t length) {
+  const std::string listed(path, length);
+  keepMissingLog(FailingLog{listed, logOnHost(listed, std::nullopt).path, 0});
 }
 
 void reportVerdictReached() { keptReportOutcome().verdictReached = true; }
@@ -74,6 +86,11 @@ void reportStartTimeRefused(WorkFileOrigin origin) {
 }
 
 const ReportOutcome& reportOutcome() { return keptReportOutcome(); }
+
+void forgetOutcomes() {
+  keptRunStart() = RunStart{};
+  keptReportOutcome() = ReportOutcome{};
+}
 
 }  // namespace platform
 }  // namespace kestrel

@@ -54,16 +54,23 @@ struct RunStart {
   std::optional<std::string> batchName;  // code page 437, as the report's box will show it
 };
 
-const RunStart& runStart();
-
 // As told so far.
+const RunStart& runStart();
 const ReportOutcome& reportOutcome();
-ReportOutcome& keptReportOutcome();
 
-// What each host tells of a listed log holding a message, or not there, once it has
-// looked the log up on its own side (its reportLogWithMessage and reportLogMissing).
-void keepLogWithMessage(FailingLog log);
-void keepMissingLog(FailingLog log);
+// As before any program told anything: for a process that runs more than one (a test).
+void forgetOutcomes();
+
+// Where a listed log is on the host, for the lines that name it: the DOS path says where
+// it was meant to be, the host's which file that was.
+struct LogOnHost {
+  std::string path;  // UTF-8, as the host spells it; empty where it says no more
+  std::optional<uint64_t> bytes;
+};
+
+// Each host's own: the file open as `handle`, whatever its name led to, with its size
+// beyond 2 GiB; with no handle, where the listed path (code page 437) leads.
+LogOnHost logOnHost(const std::string& listedPath, std::optional<uint16_t> handle);
 
 }  // namespace platform
 }  // namespace kestrel

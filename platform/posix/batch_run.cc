@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "common/platform.h"
-#include "platform/posix/display.h"
+#include "platform/hosted/display.h"
 #include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/files.h"
 
@@ -37,7 +37,7 @@ int64_t nanosecondsOf(const struct statx_timestamp& time) {
 // when the display is a screen image are the shells not asked: the name on it is taken
 // alone, as a PC's screen is.
 const BatchRun& batchRun() {
-  static const BatchRun run = displayIsScreenImageFile() ? BatchRun{} : findBatchRun();
+  static const BatchRun run = displayStandsForPc() ? BatchRun{} : findBatchRun();
   return run;
 }
 
@@ -69,7 +69,7 @@ bool isRunningBatchFile(uint16_t handle) {
 
 // A screen image stands for a PC under DOS, where every work file is taken as it stands.
 WorkFileOrigin workFileOrigin(uint16_t handle) {
-  if (displayIsScreenImageFile()) return WorkFileOrigin::kBelievable;
+  if (displayStandsForPc()) return WorkFileOrigin::kBelievable;
   struct statx status;
   if (!kernelStatus(handle, &status)) return WorkFileOrigin::kBeforeTheRun;
   if (status.stx_uid != geteuid() && status.stx_uid != 0) return WorkFileOrigin::kAnotherUser;
@@ -83,7 +83,7 @@ WorkFileOrigin workFileOrigin(uint16_t handle) {
 
 bool lastWrittenTime(uint16_t handle, int64_t* time) {
   struct statx status;
-  if (displayIsScreenImageFile() || !kernelStatus(handle, &status)) return false;
+  if (displayStandsForPc() || !kernelStatus(handle, &status)) return false;
   *time = nanosecondsOf(status.stx_mtime);
   return true;
 }

@@ -1,7 +1,7 @@
 #include <time.h>
 
 #include "common/platform.h"
-#include "platform/hosted/time_of_day.h"
+#include "platform/hosted/run/time_of_day.h"
 
 namespace kestrel {
 namespace platform {

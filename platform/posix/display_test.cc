@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/platform.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 
 namespace kestrel {
 namespace platform {

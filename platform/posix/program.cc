@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "common/platform.h"
+#include "platform/hosted/display.h"
 #include "platform/hosted/outcome/verdict_lines.h"
 #include "platform/posix/batch_run.h"
-#include "platform/posix/display.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/outcome/pass_on_outcome.h"
 #include "platform/posix/process/information_request.h"

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "common/platform.h"
-#include "platform/posix/display.h"
+#include "platform/hosted/display.h"
 
 namespace kestrel {
 namespace platform {
@@ -43,7 +43,7 @@ bool toneHeard = false;
 // The tone goes to the display's own sound (console tone, terminal bell), which needs no
 // queue of ours.
 bool queueTone() {
-  toneHeard = soundDisplayTone() || toneHeard;
+  toneHeard = displaySoundsTone() || toneHeard;
   return true;
 }
 

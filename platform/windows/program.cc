@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include "common/platform.h"
+#include "platform/hosted/display.h"
 #include "platform/hosted/outcome/verdict_lines.h"
 #include "platform/hosted/report_outcome.h"
-#include "platform/windows/display.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/outcome/pass_on_outcome.h"
 

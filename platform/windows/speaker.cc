@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "common/platform.h"
-#include "platform/windows/display.h"
+#include "platform/hosted/display.h"
 
 namespace kestrel {
 namespace platform {
@@ -30,7 +30,6 @@ uint32_t toneWaitMilliseconds(uint8_t ticks, bool sounded) {
 
 bool queueTone() {
   if (!displaySoundsTone()) return true;
-  showDisplay();
   const HANDLE player = CreateThread(nullptr, 0, playTone, nullptr, 0, nullptr);
   if (player == nullptr) return false;
   CloseHandle(player);

@@ -37,8 +37,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/hosted/cp437.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/hosted/text/cp437.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/console/psf_font.h"
 #include "tests/console/qemu_guest.h"
 #include "tests/support/own_devices.h"

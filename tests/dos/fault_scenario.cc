@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/dos/dosbox_run.h"
 #include "tests/dos/timer_ticks.h"
 #include "tests/faults/backup_scenarios.h"

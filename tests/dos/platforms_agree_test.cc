@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/dos/dosbox_run.h"
 #include "tests/dos/timer_ticks.h"
 #include "tests/support/program_run.h"

@@ -41,7 +41,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/e2e/loopback_service.h"
 #include "tests/e2e/node_exporter.h"
 #include "tests/support/program_run.h"

@@ -202,6 +202,10 @@ void expectAllClear(const RunOutcome& outcome, const Verdict& expected, const st
 
 // ---- Every way of starting ------------------------------------------------------
 
+// The rows that wait between a night's work files and a later shell wait 3.5 s: more
+// than the two seconds' grace for coarse file times, and the second by which a process's
+// start, counted from a boot time /proc gives in whole seconds, may read early.
+
 struct Night {
   std::string what;
   std::function<std::vector<std::string>(const std::string& folder, const std::string& bin)>
@@ -448,7 +452,7 @@ std::vector<Night> everyWayOfStarting() {
        [](const std::string& folder, const std::string&) {
          putIn(folder, "report.sh", "bkreport\n");
          putIn(folder, "weekly.bat",
-               "bkstart\n: backup /b=\"TAPE.LOG\"\nsleep 2.5\nsh report.sh\n");
+               "bkstart\n: backup /b=\"TAPE.LOG\"\nsleep 3.5\nsh report.sh\n");
          return std::vector<std::string>{"/bin/sh", "weekly.bat"};
        },
        kTrueVerdict},
@@ -488,7 +492,7 @@ std::vector<Night> everyWayOfStarting() {
          putWeekly(folder, "bkstart", "", "NIGHT.LOG");
          putIn(
              folder, "runner.sh",
-             "sh weekly.bat > /dev/null; sleep 2.5\n"
+             "sh weekly.bat > /dev/null; sleep 3.5\n"
              "sed -i s/NIGHT.LOG/TAPE.LOG/ weekly.bat\n"
              "mount --bind . . && mount -o remount,ro,bind . . && cd \"$PWD\" && sh weekly.bat\n");
          return std::vector<std::string>{"/usr/bin/unshare", "-m", "/bin/sh", "runner.sh"};

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {

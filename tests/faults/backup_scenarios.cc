@@ -1,6 +1,6 @@
 #include "tests/faults/backup_scenarios.h"
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/faults/work_file_rules.h"
 
 namespace kestrel {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/faults/backup_scenarios.h"
 #include "tests/faults/hostile_run.h"
 #include "tests/faults/odd_files.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/support/screen_rows.h"
 
 namespace kestrel {

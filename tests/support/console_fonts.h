@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 #include "platform/posix/screen/console_font.h"
 
 namespace kestrel {

@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/hosted/plain_rows.h"
-#include "platform/hosted/terminal_window.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/hosted/screen/plain_rows.h"
+#include "platform/hosted/screen/terminal_window.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/windows/wine_run.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/windows/wine_run.h"

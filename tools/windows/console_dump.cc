@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/hosted/screen_image.h"
+#include "platform/hosted/screen/screen_image.h"
 #include "platform/windows/console/console_screen.h"
 
 int main(int argc, char** argv) {

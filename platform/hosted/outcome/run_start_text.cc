@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace platform {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hosted/cp437.h"
-#include "platform/hosted/variable_names.h"
+#include "platform/hosted/run/variable_names.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace platform {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/hosted/report_outcome.h"
-#include "platform/hosted/variable_names.h"
+#include "platform/hosted/run/variable_names.h"
 
 namespace kestrel {
 namespace platform {

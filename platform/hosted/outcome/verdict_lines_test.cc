@@ -11,14 +11,17 @@ namespace kestrel {
 namespace platform {
 namespace {
 
+// The logs told as the report tells them, on a handle no file is open on: the host then
+// adds nothing of its own.
 class FailingLogsTest : public ::testing::Test {
  protected:
   void SetUp() override { reportBegins(); }
-  void TearDown() override { keptReportOutcome() = ReportOutcome{}; }
+  void TearDown() override { forgetOutcomes(); }
 
   static void failing(const std::string& path, uint32_t bytes) {
+    constexpr uint16_t kNoFile = 0xFFFF;
     reportLogListed();
-    keepLogWithMessage(FailingLog{path, "", bytes});
+    reportLogWithMessage(path.data(), static_cast<uint16_t>(path.size()), bytes, kNoFile);
   }
 };
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hosted/variable_names.h"
+#include "platform/hosted/run/variable_names.h"
 #include "platform/posix/dos_files/directory_watch.h"
 #include "platform/posix/dos_files/errno_status.h"
 

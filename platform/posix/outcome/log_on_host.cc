@@ -1,9 +1,8 @@
-#include "platform/posix/outcome/log_on_host.h"
-
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/hosted/report_outcome.h"
 #include "platform/posix/dos_files/dos_names.h"
 
 namespace kestrel {

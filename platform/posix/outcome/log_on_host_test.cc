@@ -1,5 +1,3 @@
-#include "platform/posix/outcome/log_on_host.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hosted/report_outcome.h"
 #include "platform/posix/dos_files/dos_names.h"
 #include "tests/support/scratch_directory.h"
 

@@ -10,7 +10,7 @@
 #include "platform/hosted/outcome/run_start_text.h"
 #include "platform/hosted/outcome/verdict.h"
 #include "platform/hosted/outcome/verdict_lines.h"
-#include "platform/hosted/variable_names.h"
+#include "platform/hosted/run/variable_names.h"
 #include "platform/posix/outcome/replace_file.h"
 #include "platform/posix/screen/terminal_device.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/hosted/batch_text.h"
+#include "platform/hosted/run/batch_text.h"
 
 namespace kestrel {
 namespace platform {

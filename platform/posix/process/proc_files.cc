@@ -57,16 +57,17 @@ std::optional<int64_t> kernelClock(clockid_t clock) {
   return static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
 }
 
-// /proc/stat's line where it can be read; where it cannot (a /proc of processes alone,
-// as ProcSubset=pid mounts it), the wall clock less the time since boot.
+// In nanoseconds since the epoch: the wall clock less the time since boot, both as the
+// kernel has them now; where they cannot be had, /proc/stat's line, in whole seconds.
 std::optional<int64_t> bootTime() {
   static const std::optional<int64_t> booted = []() -> std::optional<int64_t> {
-    std::optional<std::string> stat = readProcFile("/proc/stat");
-    if (stat) return bootTimeOf(*stat);
     const std::optional<int64_t> now = kernelClock(CLOCK_REALTIME);
     const std::optional<int64_t> sinceBoot = kernelClock(CLOCK_BOOTTIME);
-    if (!now || !sinceBoot) return std::nullopt;
-    return (*now - *sinceBoot) / kNanosecondsPerSecond;
+    if (now && sinceBoot) return *now - *sinceBoot;
+    const std::optional<std::string> stat = readProcFile("/proc/stat");
+    const std::optional<int64_t> seconds = stat ? bootTimeOf(*stat) : std::nullopt;
+    if (!seconds) return std::nullopt;
+    return *seconds * kNanosecondsPerSecond;
   }();
   return booted;
 }
@@ -161,8 +162,7 @@ std::optional<ProcessFacts> factsOfProcess(pid_t process) {
   const uint64_t ticks = stat->startTicks;
   const uint64_t perSecond = static_cast<uint64_t>(ticksPerSecond);
   facts.startNanoseconds =
-      *booted * kNanosecondsPerSecond +
-      static_cast<int64_t>(ticks / perSecond) * kNanosecondsPerSecond +
+      *booted + static_cast<int64_t>(ticks / perSecond) * kNanosecondsPerSecond +
       static_cast<int64_t>(ticks % perSecond * kNanosecondsPerSecond / perSecond);
   struct stat input;
   facts.inputIsTerminal = ::stat((path + "/fd/0").c_str(), &input) == 0 && S_ISCHR(input.st_mode) &&

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/hosted/variable_names.h"
+#include "platform/hosted/run/variable_names.h"
 #include "platform/posix/screen/tmux_screen.h"
 #include "platform/posix/screen/virtual_console.h"
 

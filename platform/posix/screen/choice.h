@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "platform/posix/screen/environment.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 
 namespace kestrel {
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 #include "tests/support/console_fonts.h"
 
 namespace kestrel {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hosted/variable_names.h"
+#include "platform/hosted/run/variable_names.h"
 
 namespace kestrel {
 namespace platform {

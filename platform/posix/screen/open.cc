@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/hosted/terminal_window.h"
-#include "platform/hosted/variable_names.h"
+#include "platform/hosted/run/variable_names.h"
+#include "platform/hosted/screen/terminal_window.h"
 #include "platform/posix/screen/choice.h"
 #include "platform/posix/screen/output.h"
 #include "platform/posix/screen/terminal_cursor_report.h"
@@ -97,9 +97,9 @@ OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, S
 
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   DisplayChoice choice = chooseDisplay(environment);
-  const DisplaySource source = choice.source;
+  const bool standsForPc = choice.source == DisplaySource::kScreenImageFile;
   OpenedDisplay opened = openChosen(std::move(choice), environment, use);
-  opened.source = source;
+  opened.standsForPc = standsForPc;
   return opened;
 }
 

@@ -4,21 +4,14 @@
 #include <memory>
 
 #include "common/platform.h"
+#include "platform/hosted/display.h"
 #include "platform/posix/screen/choice.h"
 #include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/output.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 
 namespace kestrel {
 namespace platform {
-
-struct OpenedDisplay {
-  ScreenImage screen;  // as the program finds it
-  std::unique_ptr<DisplayOutput> output;
-  DisplaySource source = DisplaySource::kNone;  // kNone: the cells are blanks
-  // Drawn over a live shell, whose next prompt comes where the cursor ends.
-  bool shellPromptFollows = false;
-};
 
 // The display in the order screen readback looks for it: the screen image file
 // KESTREL_SCREEN names; else, when standard output is a terminal that takes escape

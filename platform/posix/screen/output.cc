@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "common/platform.h"
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 #include "platform/posix/screen/terminal_device.h"
 
 namespace kestrel {
@@ -36,26 +36,8 @@ std::unique_ptr<DisplayOutput> imageFileOutput(std::string path) {
 
 // ---- Transcript output ----------------------------------------------------------
 
-namespace {
-
-class TranscriptOutput : public DisplayOutput {
- public:
-  explicit TranscriptOutput(int fd) : fd_(fd) {}
-
-  bool toneQueued() override { return false; }
-
-  // A reader that went away costs the transcript, not the program's end.
-  void finish(const ScreenImage& screen) override { writeAllTo(fd_, transcriptOf(screen)); }
-  bool printsPlainRows() const override { return true; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 std::unique_ptr<DisplayOutput> transcriptOutput(int fd) {
-  return std::make_unique<TranscriptOutput>(fd);
+  return plainRowsOutput([fd](const std::string& rows) { writeAllTo(fd, rows); });
 }
 
 // ---- Terminal output ------------------------------------------------------------
@@ -89,7 +71,7 @@ class TerminalOutput : public DisplayOutput {
   void cursorShown() override { renderer_.showCursor(&pending_); }
 
   // What was drawn before the beep is on the screen while it sounds.
-  bool toneQueued() override {
+  bool toneQueued(const ScreenImage& /*screen*/) override {
     flush();
     if (tone_ != nullptr && tone_(fd_)) return true;
     renderer_.ringBell(&pending_);

@@ -1,43 +1,20 @@
 #ifndef KESTREL_PLATFORM_POSIX_SCREEN_OUTPUT_H_
 #define KESTREL_PLATFORM_POSIX_SCREEN_OUTPUT_H_
 
-// Where the display's cells are shown. The display keeps the cells itself and tells
-// its output of each change after making it; an output that shows nothing (a screen
-// held only in memory) is this class as it stands.
+// The outputs the displays met on Linux draw on (platform/hosted/display.h).
 
 #include <stdint.h>
 
 #include <memory>
 #include <string>
 
-#include "platform/hosted/plain_rows.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/hosted/display.h"
+#include "platform/hosted/screen/plain_rows.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/screen/terminal_renderer.h"
 
 namespace kestrel {
 namespace platform {
-
-class DisplayOutput {
- public:
-  virtual ~DisplayOutput() = default;
-
-  virtual void cellStored(const ScreenImage& /*screen*/, uint8_t /*row*/, uint8_t /*column*/) {}
-  virtual void scrolledUp(const ScreenImage& /*screen*/, uint8_t /*fillAttribute*/) {}
-  virtual void cursorPlaced(const ScreenImage& /*screen*/) {}
-  virtual void cursorHidden() {}
-  virtual void cursorShown() {}
-  // Whether the program gives the tone its time, as a PC does; rows printed for a mail
-  // have no tone to wait for.
-  virtual bool toneQueued() { return true; }
-  // Whether the end prints the screen as plain rows, for a reader with no terminal.
-  virtual bool printsPlainRows() const { return false; }
-  // The program ends: whatever the output still owes its viewer.
-  virtual void finish(const ScreenImage& /*screen*/) {}
-  // After finish, on an output a shell's prompt follows: `line` (UTF-8, no line end) on
-  // the row of the cursor, or the next one when the cursor stands inside a row, and the
-  // cursor then at the start of the row below, where the prompt comes.
-  virtual void lineUnderScreen(const ScreenImage& /*screen*/, const std::string& /*line*/) {}
-};
 
 // ---- Image file output ----------------------------------------------------------
 

@@ -1,3 +1,5 @@
+#include "platform/posix/screen/output.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "common/platform.h"
-#include "platform/hosted/terminal_window.h"
-#include "platform/posix/display.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/hosted/display.h"
+#include "platform/hosted/screen/terminal_window.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/testing/test_hooks.h"
 #include "tests/support/temporary_directory.h"
 
@@ -162,7 +164,7 @@ TEST_F(ConsoleOutputTest, WhereTheConsoleToneCannotSoundTheBellRings) {
   EXPECT_FALSE(soundConsoleTone(pipe_[1]));
   std::unique_ptr<DisplayOutput> output =
       virtualConsoleOutput(pipe_[1], TerminalRenderer(windowOnTerminal(25, 80), GlyphSet::kUtf8));
-  output->toneQueued();
+  output->toneQueued(blankScreenImage(1, 1));
   EXPECT_EQ(sent(), "\a");
 }
 

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace platform {

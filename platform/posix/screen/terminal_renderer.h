@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/hosted/terminal_window.h"
+#include "platform/hosted/screen/terminal_window.h"
 #include "platform/posix/screen/environment.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 
 namespace kestrel {
 namespace platform {

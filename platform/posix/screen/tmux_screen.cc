@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 #include "platform/posix/screen/child_process.h"
 #include "platform/posix/screen/words.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/posix/screen/environment.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 
 namespace kestrel {
 namespace platform {

@@ -7,7 +7,7 @@
 
 #include "platform/posix/screen/console_font.h"
 #include "platform/posix/screen/environment.h"
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/screen/terminal_renderer.h"
 
 namespace kestrel {

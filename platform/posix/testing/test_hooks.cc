@@ -3,16 +3,16 @@
 #include <memory>
 #include <utility>
 
+#include "platform/hosted/display.h"
 #include "platform/hosted/report_outcome.h"
-#include "platform/posix/display.h"
 
 namespace kestrel {
 namespace platform {
 
 void useScreenImageDisplayForTesting(ScreenImage image) {
-  useDisplay(OpenedDisplay{std::move(image), std::make_unique<DisplayOutput>(),
-                           DisplaySource::kScreenImageFile},
-             ScreenUse::kReadAndWrite);
+  OpenedDisplay opened{std::move(image), std::make_unique<DisplayOutput>()};
+  opened.standsForPc = true;
+  useDisplay(std::move(opened), ScreenUse::kReadAndWrite);
 }
 
 ScreenImage displayedScreenForTesting() { return displayState().screen; }
@@ -23,7 +23,7 @@ unsigned tonesQueuedForTesting() { return displayState().tonesQueued; }
 
 void chooseDisplayAgainForTesting() { dropDisplay(); }
 
-void forgetReportOutcomeForTesting() { keptReportOutcome() = ReportOutcome{}; }
+void forgetReportOutcomeForTesting() { forgetOutcomes(); }
 
 }  // namespace platform
 }  // namespace kestrel

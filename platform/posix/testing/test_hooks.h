@@ -4,7 +4,7 @@
 // Hooks for tests that run the host's parts in their own process. They are built into
 // the tests only (kestrel_posix_testing), never into the programs.
 
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 
 namespace kestrel {
 namespace platform {

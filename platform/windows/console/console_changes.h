@@ -11,7 +11,7 @@
 #include <bitset>
 #include <vector>
 
-#include "platform/hosted/screen_image.h"
+#include "platform/hosted/screen/screen_image.h"
 
 namespace kestrel {
 namespace platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace platform {

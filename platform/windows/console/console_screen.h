@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/hosted/screen_image.h"
+#include "platform/hosted/screen/screen_image.h"
 #include "platform/windows/console/console_changes.h"
 #include "platform/windows/console/console_window.h"
 

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "platform/hosted/terminal_window.h"
+#include "platform/hosted/screen/terminal_window.h"
 
 namespace kestrel {
 namespace platform {

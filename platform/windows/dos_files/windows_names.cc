@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace platform {

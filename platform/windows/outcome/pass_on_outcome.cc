@@ -9,7 +9,7 @@
 #include "platform/hosted/outcome/run_start_text.h"
 #include "platform/hosted/outcome/verdict.h"
 #include "platform/hosted/outcome/verdict_lines.h"
-#include "platform/hosted/variable_names.h"
+#include "platform/hosted/run/variable_names.h"
 #include "platform/windows/files.h"
 #include "platform/windows/outcome/replace_file.h"
 #include "platform/windows/outcome/standard_output.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/hosted/batch_text.h"
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/run/batch_text.h"
+#include "platform/hosted/text/cp437.h"
 #include "platform/windows/process/cmd_command_line.h"
 #include "platform/windows/process/parent_process.h"
 #include "platform/windows/process/user.h"

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_HOSTED_BATCH_TEXT_H_
-#define KESTREL_PLATFORM_HOSTED_BATCH_TEXT_H_
+#ifndef KESTREL_PLATFORM_HOSTED_RUN_BATCH_TEXT_H_
+#define KESTREL_PLATFORM_HOSTED_RUN_BATCH_TEXT_H_
 
 // What a script's text says of the run, for telling the batch file from the scripts
 // around it: a batch file runs bkstart; a helper script, a settings file or a runner
@@ -28,4 +28,4 @@ bool runsBkstart(std::string_view text, ScriptSyntax syntax);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_HOSTED_BATCH_TEXT_H_
+#endif  // KESTREL_PLATFORM_HOSTED_RUN_BATCH_TEXT_H_

@@ -1,4 +1,4 @@
-#include "platform/posix/screen/screen_image.h"
+#include "platform/posix/screen/screen_image_file.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/hosted/terminal_window.h"
+#include "platform/hosted/screen/terminal_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_HOSTED_CP437_H_
-#define KESTREL_PLATFORM_HOSTED_CP437_H_
+#ifndef KESTREL_PLATFORM_HOSTED_TEXT_CP437_H_
+#define KESTREL_PLATFORM_HOSTED_TEXT_CP437_H_
 
 // The host's terminals speak UTF-8; the screen the programs see holds code page 437.
 
@@ -39,4 +39,4 @@ std::vector<uint8_t> utf8ToCp437Cells(std::string_view text);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_HOSTED_CP437_H_
+#endif  // KESTREL_PLATFORM_HOSTED_TEXT_CP437_H_

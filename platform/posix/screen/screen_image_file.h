@@ -1,12 +1,12 @@
-#ifndef KESTREL_PLATFORM_POSIX_SCREEN_SCREEN_IMAGE_H_
-#define KESTREL_PLATFORM_POSIX_SCREEN_SCREEN_IMAGE_H_
+#ifndef KESTREL_PLATFORM_POSIX_SCREEN_SCREEN_IMAGE_FILE_H_
+#define KESTREL_PLATFORM_POSIX_SCREEN_SCREEN_IMAGE_FILE_H_
 
 // Screen images kept in files on the host.
 
 #include <optional>
 #include <string>
 
-#include "platform/hosted/screen_image.h"
+#include "platform/hosted/screen/screen_image.h"
 
 namespace kestrel {
 namespace platform {
@@ -22,4 +22,4 @@ bool saveScreenImage(const ScreenImage& image, const std::string& path);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_POSIX_SCREEN_SCREEN_IMAGE_H_
+#endif  // KESTREL_PLATFORM_POSIX_SCREEN_SCREEN_IMAGE_FILE_H_

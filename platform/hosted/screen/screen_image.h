@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_HOSTED_SCREEN_IMAGE_H_
-#define KESTREL_PLATFORM_HOSTED_SCREEN_IMAGE_H_
+#ifndef KESTREL_PLATFORM_HOSTED_SCREEN_SCREEN_IMAGE_H_
+#define KESTREL_PLATFORM_HOSTED_SCREEN_SCREEN_IMAGE_H_
 
 // A text screen as bytes, laid out like Linux's /dev/vcsa: rows, columns, cursor
 // column, cursor row, then a character (code page 437) and an attribute for each cell,
@@ -66,4 +66,4 @@ std::vector<uint8_t> serializeScreenImage(const ScreenImage& image);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_HOSTED_SCREEN_IMAGE_H_
+#endif  // KESTREL_PLATFORM_HOSTED_SCREEN_SCREEN_IMAGE_H_

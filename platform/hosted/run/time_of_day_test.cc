@@ -1,4 +1,4 @@
-#include "platform/hosted/time_of_day.h"
+#include "platform/hosted/run/time_of_day.h"
 
 #include <gtest/gtest.h>
 

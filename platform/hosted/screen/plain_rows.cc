@@ -1,8 +1,8 @@
-#include "platform/hosted/plain_rows.h"
+#include "platform/hosted/screen/plain_rows.h"
 
 #include <optional>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/hosted/batch_text.h"
+#include "platform/hosted/run/batch_text.h"
 
 #include <string>
 

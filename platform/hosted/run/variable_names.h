@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_HOSTED_VARIABLE_NAMES_H_
-#define KESTREL_PLATFORM_HOSTED_VARIABLE_NAMES_H_
+#ifndef KESTREL_PLATFORM_HOSTED_RUN_VARIABLE_NAMES_H_
+#define KESTREL_PLATFORM_HOSTED_RUN_VARIABLE_NAMES_H_
 
 // The environment variables with which a user sets the hosted programs up, each named
 // here once, and how they are looked up.
@@ -37,4 +37,4 @@ inline std::string driveVariable(char letter) { return std::string("KESTREL_DRIV
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_HOSTED_VARIABLE_NAMES_H_
+#endif  // KESTREL_PLATFORM_HOSTED_RUN_VARIABLE_NAMES_H_

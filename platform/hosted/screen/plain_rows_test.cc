@@ -1,4 +1,4 @@
-#include "platform/hosted/plain_rows.h"
+#include "platform/hosted/screen/plain_rows.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 #include <gtest/gtest.h>
 

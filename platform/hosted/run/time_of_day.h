@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_HOSTED_TIME_OF_DAY_H_
-#define KESTREL_PLATFORM_HOSTED_TIME_OF_DAY_H_
+#ifndef KESTREL_PLATFORM_HOSTED_RUN_TIME_OF_DAY_H_
+#define KESTREL_PLATFORM_HOSTED_RUN_TIME_OF_DAY_H_
 
 // The PC timer's count of the day, for the hosts that have a clock instead.
 
@@ -15,4 +15,4 @@ uint32_t ticksForTimeOfDay(uint64_t nanoseconds);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_HOSTED_TIME_OF_DAY_H_
+#endif  // KESTREL_PLATFORM_HOSTED_RUN_TIME_OF_DAY_H_

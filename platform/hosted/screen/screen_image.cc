@@ -1,4 +1,4 @@
-#include "platform/hosted/screen_image.h"
+#include "platform/hosted/screen/screen_image.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_HOSTED_TERMINAL_WINDOW_H_
-#define KESTREL_PLATFORM_HOSTED_TERMINAL_WINDOW_H_
+#ifndef KESTREL_PLATFORM_HOSTED_SCREEN_TERMINAL_WINDOW_H_
+#define KESTREL_PLATFORM_HOSTED_SCREEN_TERMINAL_WINDOW_H_
 
 // On a terminal (or the Linux console) the programs draw on the PC screen the report is
 // laid out for: a 25 x 80 stand-in over the terminal's bottom rows and left columns,
@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "platform/hosted/screen_image.h"
+#include "platform/hosted/screen/screen_image.h"
 
 namespace kestrel {
 namespace platform {
@@ -58,4 +58,4 @@ ScreenImage windowOf(const TerminalWindow& window, const ScreenImage& whole);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_HOSTED_TERMINAL_WINDOW_H_
+#endif  // KESTREL_PLATFORM_HOSTED_SCREEN_TERMINAL_WINDOW_H_

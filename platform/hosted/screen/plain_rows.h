@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_HOSTED_PLAIN_ROWS_H_
-#define KESTREL_PLATFORM_HOSTED_PLAIN_ROWS_H_
+#ifndef KESTREL_PLATFORM_HOSTED_SCREEN_PLAIN_ROWS_H_
+#define KESTREL_PLATFORM_HOSTED_SCREEN_PLAIN_ROWS_H_
 
 // The screen as plain text, for a reader with no screen: a cron mail, a file, a log.
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/hosted/screen_image.h"
+#include "platform/hosted/screen/screen_image.h"
 
 namespace kestrel {
 namespace platform {
@@ -23,4 +23,4 @@ std::string transcriptOf(const ScreenImage& screen);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_HOSTED_PLAIN_ROWS_H_
+#endif  // KESTREL_PLATFORM_HOSTED_SCREEN_PLAIN_ROWS_H_
