@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/dos/dosbox_run.h"
-#include "tests/dos/fault_scenario.h"
-#include "tests/dos/injection_session.h"
-#include "tests/dos/injector_log.h"
-#include "tests/faults/report_outcome.h"
+#include "tests/dos/support/dosbox_run.h"
+#include "tests/dos/support/fault_scenario.h"
+#include "tests/dos/support/injection_session.h"
+#include "tests/dos/support/injector_log.h"
+#include "tests/faults/support/report_shown.h"
 
 namespace kestrel {
 namespace dos {

@@ -1,11 +1,11 @@
-#include "tests/dos/linux_counterpart.h"
+#include "tests/dos/support/linux_counterpart.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/dos/injector_log.h"
+#include "tests/dos/support/injector_log.h"
 
 namespace kestrel {
 namespace dos {

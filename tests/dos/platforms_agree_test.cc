@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image_file.h"
-#include "tests/dos/dosbox_run.h"
-#include "tests/dos/timer_ticks.h"
+#include "tests/dos/support/dosbox_run.h"
+#include "tests/dos/support/timer_ticks.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_rows.h"
 #include "tests/support/temporary_directory.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/dos/dosbox_run.h"
+#include "tests/dos/support/dosbox_run.h"
 #include "tests/support/temporary_directory.h"
 #include "tools/dos/vector_record.h"
 

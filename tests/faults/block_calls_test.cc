@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/faults/backup_scenarios.h"
-#include "tests/faults/sandbox.h"
+#include "tests/faults/support/backup_scenarios.h"
+#include "tests/faults/support/sandbox.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {

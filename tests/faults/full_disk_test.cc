@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/hosted/outcome/metrics_text.h"
-#include "tests/faults/backup_scenarios.h"
-#include "tests/faults/report_outcome.h"
-#include "tests/faults/sandbox.h"
-#include "tests/faults/work_file_rules.h"
+#include "tests/faults/support/backup_scenarios.h"
+#include "tests/faults/support/report_shown.h"
+#include "tests/faults/support/sandbox.h"
+#include "tests/faults/support/work_file_rules.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {

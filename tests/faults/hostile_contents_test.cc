@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/faults/backup_scenarios.h"
-#include "tests/faults/hostile_run.h"
-#include "tests/faults/parallel_map.h"
-#include "tests/faults/work_file_rules.h"
+#include "tests/faults/support/backup_scenarios.h"
+#include "tests/faults/support/hostile_run.h"
+#include "tests/faults/support/parallel_map.h"
+#include "tests/faults/support/work_file_rules.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {

@@ -30,9 +30,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/hosted/outcome/metrics_text.h"
-#include "tests/faults/backup_scenarios.h"
-#include "tests/faults/sandbox.h"
-#include "tests/faults/work_file_rules.h"
+#include "tests/faults/support/backup_scenarios.h"
+#include "tests/faults/support/sandbox.h"
+#include "tests/faults/support/work_file_rules.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/screen/screen_image_file.h"
-#include "tests/faults/backup_scenarios.h"
-#include "tests/faults/hostile_run.h"
-#include "tests/faults/odd_files.h"
-#include "tests/faults/parallel_map.h"
-#include "tests/faults/work_file_rules.h"
+#include "tests/faults/support/backup_scenarios.h"
+#include "tests/faults/support/hostile_run.h"
+#include "tests/faults/support/odd_files.h"
+#include "tests/faults/support/parallel_map.h"
+#include "tests/faults/support/work_file_rules.h"
 #include "tests/support/own_devices.h"
 #include "tests/support/program_run.h"
 

@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/faults/backup_scenarios.h"
-#include "tests/faults/parallel_map.h"
-#include "tests/faults/sandbox.h"
-#include "tests/faults/syscall_points.h"
-#include "tests/faults/work_file_rules.h"
+#include "tests/faults/support/backup_scenarios.h"
+#include "tests/faults/support/parallel_map.h"
+#include "tests/faults/support/sandbox.h"
+#include "tests/faults/support/syscall_points.h"
+#include "tests/faults/support/work_file_rules.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {

@@ -1,4 +1,4 @@
-#include "tests/faults/sandbox.h"
+#include "tests/faults/support/sandbox.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

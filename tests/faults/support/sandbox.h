@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_FAULTS_SANDBOX_H_
-#define KESTREL_TESTS_FAULTS_SANDBOX_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_SANDBOX_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_SANDBOX_H_
 
 #include <map>
 #include <optional>
@@ -48,4 +48,4 @@ std::optional<std::string> fileContents(const std::string& path);
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_SANDBOX_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_SANDBOX_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_FAULTS_REPORT_OUTCOME_H_
-#define KESTREL_TESTS_FAULTS_REPORT_OUTCOME_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_REPORT_SHOWN_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_REPORT_SHOWN_H_
 
 #include <optional>
 #include <string>
@@ -27,4 +27,4 @@ Report reportShown(const std::string& before, const std::optional<std::string>& 
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_REPORT_OUTCOME_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_REPORT_SHOWN_H_

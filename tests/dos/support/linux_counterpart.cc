@@ -1,4 +1,4 @@
-#include "tests/dos/linux_counterpart.h"
+#include "tests/dos/support/linux_counterpart.h"
 
 #include <stdlib.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "tests/faults/syscall_points.h"
+#include "tests/faults/support/syscall_points.h"
 
 namespace kestrel {
 namespace dos {

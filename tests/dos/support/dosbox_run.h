@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_DOS_DOSBOX_RUN_H_
-#define KESTREL_TESTS_DOS_DOSBOX_RUN_H_
+#ifndef KESTREL_TESTS_DOS_SUPPORT_DOSBOX_RUN_H_
+#define KESTREL_TESTS_DOS_SUPPORT_DOSBOX_RUN_H_
 
 #include <map>
 #include <optional>
@@ -38,4 +38,4 @@ std::optional<std::string> fileBytes(const std::string& path);
 }  // namespace dos
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_DOS_DOSBOX_RUN_H_
+#endif  // KESTREL_TESTS_DOS_SUPPORT_DOSBOX_RUN_H_

@@ -1,4 +1,4 @@
-#include "tests/faults/odd_files.h"
+#include "tests/faults/support/odd_files.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_FAULTS_SYSCALL_POINTS_H_
-#define KESTREL_TESTS_FAULTS_SYSCALL_POINTS_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_SYSCALL_POINTS_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_SYSCALL_POINTS_H_
 
 #include <map>
 #include <string>
@@ -56,4 +56,4 @@ std::vector<std::string> killingCommand(const SyscallCall& call,
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_SYSCALL_POINTS_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_SYSCALL_POINTS_H_

@@ -1,4 +1,4 @@
-#include "tests/dos/injector_log.h"
+#include "tests/dos/support/injector_log.h"
 
 #include <map>
 #include <sstream>

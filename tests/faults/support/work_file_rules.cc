@@ -1,4 +1,4 @@
-#include "tests/faults/work_file_rules.h"
+#include "tests/faults/support/work_file_rules.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_FAULTS_WORK_FILE_RULES_H_
-#define KESTREL_TESTS_FAULTS_WORK_FILE_RULES_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_WORK_FILE_RULES_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_WORK_FILE_RULES_H_
 
 #include <string>
 #include <vector>
@@ -30,4 +30,4 @@ bool isListPrefixOfWholeLines(const std::string& bytes, const std::string& full)
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_WORK_FILE_RULES_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_WORK_FILE_RULES_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_DOS_INJECTION_SESSION_H_
-#define KESTREL_TESTS_DOS_INJECTION_SESSION_H_
+#ifndef KESTREL_TESTS_DOS_SUPPORT_INJECTION_SESSION_H_
+#define KESTREL_TESTS_DOS_SUPPORT_INJECTION_SESSION_H_
 
 // Many runs of a DOS program under FAULT.COM in one DOSBox session, each in a directory
 // of its own on C:, so that the emulator starts once for all of them. Every run loads
@@ -50,4 +50,4 @@ std::map<std::string, std::string> filesIn(const std::string& directory);
 }  // namespace dos
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_DOS_INJECTION_SESSION_H_
+#endif  // KESTREL_TESTS_DOS_SUPPORT_INJECTION_SESSION_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_FAULTS_PARALLEL_MAP_H_
-#define KESTREL_TESTS_FAULTS_PARALLEL_MAP_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_PARALLEL_MAP_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_PARALLEL_MAP_H_
 
 #include <atomic>
 #include <functional>
@@ -28,4 +28,4 @@ std::vector<Result> parallelMap(size_t count, const std::function<Result(size_t)
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_PARALLEL_MAP_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_PARALLEL_MAP_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_DOS_TIMER_TICKS_H_
-#define KESTREL_TESTS_DOS_TIMER_TICKS_H_
+#ifndef KESTREL_TESTS_DOS_SUPPORT_TIMER_TICKS_H_
+#define KESTREL_TESTS_DOS_SUPPORT_TIMER_TICKS_H_
 
 // The same moment for DOSBox's BIOS clock and for Linux's faked one.
 
@@ -29,4 +29,4 @@ inline std::string clockAtTicks(uint32_t ticks) {
 }  // namespace dos
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_DOS_TIMER_TICKS_H_
+#endif  // KESTREL_TESTS_DOS_SUPPORT_TIMER_TICKS_H_

@@ -1,12 +1,12 @@
-#ifndef KESTREL_TESTS_FAULTS_HOSTILE_RUN_H_
-#define KESTREL_TESTS_FAULTS_HOSTILE_RUN_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_HOSTILE_RUN_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_HOSTILE_RUN_H_
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "tests/faults/report_outcome.h"
-#include "tests/faults/sandbox.h"
+#include "tests/faults/support/report_shown.h"
+#include "tests/faults/support/sandbox.h"
 
 namespace kestrel {
 namespace faults {
@@ -42,4 +42,4 @@ std::string hostileFault(const HostileCase& c);
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_HOSTILE_RUN_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_HOSTILE_RUN_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_FAULTS_SPAWNED_PROGRAM_H_
-#define KESTREL_TESTS_FAULTS_SPAWNED_PROGRAM_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_SPAWNED_PROGRAM_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_SPAWNED_PROGRAM_H_
 
 #include <sys/types.h>
 
@@ -23,4 +23,4 @@ int awaitProgram(pid_t child, double seconds, bool* timedOut);
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_SPAWNED_PROGRAM_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_SPAWNED_PROGRAM_H_

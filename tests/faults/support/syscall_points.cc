@@ -1,4 +1,4 @@
-#include "tests/faults/syscall_points.h"
+#include "tests/faults/support/syscall_points.h"
 
 #include <map>
 #include <regex>

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_DOS_LINUX_COUNTERPART_H_
-#define KESTREL_TESTS_DOS_LINUX_COUNTERPART_H_
+#ifndef KESTREL_TESTS_DOS_SUPPORT_LINUX_COUNTERPART_H_
+#define KESTREL_TESTS_DOS_SUPPORT_LINUX_COUNTERPART_H_
 
 // Which system call of a Linux run does what a DOS call did: the programs make the same
 // file operations through the one platform interface on both systems, but Linux can
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dos/injector_log.h"
+#include "tests/dos/support/injector_log.h"
 
 namespace kestrel {
 namespace dos {
@@ -44,4 +44,4 @@ std::optional<TracedCall> linuxCounterpart(const FileOperation& operation,
 }  // namespace dos
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_DOS_LINUX_COUNTERPART_H_
+#endif  // KESTREL_TESTS_DOS_SUPPORT_LINUX_COUNTERPART_H_

@@ -1,14 +1,14 @@
-#include "tests/dos/fault_scenario.h"
+#include "tests/dos/support/fault_scenario.h"
 
 #include <stdlib.h>
 
 #include <fstream>
 
 #include "platform/posix/screen/screen_image_file.h"
-#include "tests/dos/dosbox_run.h"
-#include "tests/dos/timer_ticks.h"
-#include "tests/faults/backup_scenarios.h"
-#include "tests/faults/work_file_rules.h"
+#include "tests/dos/support/dosbox_run.h"
+#include "tests/dos/support/timer_ticks.h"
+#include "tests/faults/support/backup_scenarios.h"
+#include "tests/faults/support/work_file_rules.h"
 
 namespace kestrel {
 namespace dos {

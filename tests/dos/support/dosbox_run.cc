@@ -1,4 +1,4 @@
-#include "tests/dos/dosbox_run.h"
+#include "tests/dos/support/dosbox_run.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#ifndef KESTREL_TESTS_FAULTS_ODD_FILES_H_
-#define KESTREL_TESTS_FAULTS_ODD_FILES_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_ODD_FILES_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_ODD_FILES_H_
 
 #include <string>
 
-#include "tests/faults/sandbox.h"
+#include "tests/faults/support/sandbox.h"
 
 namespace kestrel {
 namespace faults {
@@ -24,4 +24,4 @@ void makeSpecial(const Sandbox& box, const std::string& name, Special kind);
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_ODD_FILES_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_ODD_FILES_H_

@@ -1,4 +1,4 @@
-#include "tests/faults/report_outcome.h"
+#include "tests/faults/support/report_shown.h"
 
 #include <vector>
 

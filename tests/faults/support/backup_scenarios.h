@@ -1,11 +1,11 @@
-#ifndef KESTREL_TESTS_FAULTS_BACKUP_SCENARIOS_H_
-#define KESTREL_TESTS_FAULTS_BACKUP_SCENARIOS_H_
+#ifndef KESTREL_TESTS_FAULTS_SUPPORT_BACKUP_SCENARIOS_H_
+#define KESTREL_TESTS_FAULTS_SUPPORT_BACKUP_SCENARIOS_H_
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/faults/sandbox.h"
+#include "tests/faults/support/sandbox.h"
 
 namespace kestrel {
 namespace faults {
@@ -41,4 +41,4 @@ void prepareForBkreport(const Sandbox& sandbox, const BackupScenario& scenario);
 }  // namespace faults
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_FAULTS_BACKUP_SCENARIOS_H_
+#endif  // KESTREL_TESTS_FAULTS_SUPPORT_BACKUP_SCENARIOS_H_

@@ -1,9 +1,9 @@
-#include "tests/faults/hostile_run.h"
+#include "tests/faults/support/hostile_run.h"
 
 #include <map>
 #include <set>
 
-#include "tests/faults/backup_scenarios.h"
+#include "tests/faults/support/backup_scenarios.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {

@@ -1,7 +1,7 @@
-#include "tests/faults/backup_scenarios.h"
+#include "tests/faults/support/backup_scenarios.h"
 
 #include "platform/posix/screen/screen_image_file.h"
-#include "tests/faults/work_file_rules.h"
+#include "tests/faults/support/work_file_rules.h"
 
 namespace kestrel {
 namespace faults {

@@ -1,4 +1,4 @@
-#include "tests/faults/spawned_program.h"
+#include "tests/faults/support/spawned_program.h"
 
 #include <fcntl.h>
 #include <signal.h>

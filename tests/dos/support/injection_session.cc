@@ -1,4 +1,4 @@
-#include "tests/dos/injection_session.h"
+#include "tests/dos/support/injection_session.h"
 
 #include <dirent.h>
 #include <stdio.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/dos/dosbox_run.h"
+#include "tests/dos/support/dosbox_run.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {

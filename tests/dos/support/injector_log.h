@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_DOS_INJECTOR_LOG_H_
-#define KESTREL_TESTS_DOS_INJECTOR_LOG_H_
+#ifndef KESTREL_TESTS_DOS_SUPPORT_INJECTOR_LOG_H_
+#define KESTREL_TESTS_DOS_SUPPORT_INJECTOR_LOG_H_
 
 // The log FAULT.COM writes of a program's int 21h calls (tools/dos/fault_log.h), read
 // back, and the file operations it shows.
@@ -47,4 +47,4 @@ int countOfKind(const std::vector<FileOperation>& operations, const FileOperatio
 }  // namespace dos
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_DOS_INJECTOR_LOG_H_
+#endif  // KESTREL_TESTS_DOS_SUPPORT_INJECTOR_LOG_H_

@@ -1,5 +1,5 @@
-#ifndef KESTREL_TESTS_DOS_FAULT_SCENARIO_H_
-#define KESTREL_TESTS_DOS_FAULT_SCENARIO_H_
+#ifndef KESTREL_TESTS_DOS_SUPPORT_FAULT_SCENARIO_H_
+#define KESTREL_TESTS_DOS_SUPPORT_FAULT_SCENARIO_H_
 
 // The typical backup run the DOS fault tests fail calls of, laid out alike for DOSBox and
 // for Linux: the batch file NIGHTLY.BAT naming C:\LOGS\NIGHTLY.CLG (empty) and
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dos/injection_session.h"
+#include "tests/dos/support/injection_session.h"
 #include "tests/support/program_run.h"
 
 namespace kestrel {
@@ -42,4 +42,4 @@ std::string linuxScreen(const std::string& root);
 }  // namespace dos
 }  // namespace kestrel
 
-#endif  // KESTREL_TESTS_DOS_FAULT_SCENARIO_H_
+#endif  // KESTREL_TESTS_DOS_SUPPORT_FAULT_SCENARIO_H_
