@@ -1,11 +1,9 @@
 #include <windows.h>
 
 #include "common/platform.h"
-#include "platform/hosted/display.h"
-#include "platform/hosted/outcome/verdict_lines.h"
-#include "platform/hosted/report_outcome.h"
+#include "platform/hosted/program_end.h"
 #include "platform/windows/keyboard.h"
-#include "platform/windows/outcome/pass_on_outcome.h"
+#include "platform/windows/outcome/host_end.h"
 
 namespace kestrel {
 namespace platform {
@@ -18,22 +16,8 @@ void beginProgram(const char* /*purpose*/) {
 }
 
 void endProgram() {
-  const bool plainRows = displayPrintsPlainRows();
-  finishDisplay();
-  // Only a report has an outcome to pass on, and only a start recorder a start: any
-  // other end asks nothing of its surroundings.
-  if (runStart().begun) {
-    passOnRunStart(runStart(), currentEndContext(plainRows));
-    ExitProcess(0);
-  }
-  if (!reportOutcome().begun) ExitProcess(0);
-  // On a console the box stands alone, but a report without a verdict says why under it.
-  if (!plainRows) {
-    const std::string why = noVerdictLine(reportOutcome(), {}, Drives::kHostsOwn);
-    if (!why.empty()) writeLineUnderDisplay(why.substr(0, why.size() - 1));
-  }
-  ExitProcess(
-      static_cast<UINT>(passOnReportOutcome(reportOutcome(), currentEndContext(plainRows))));
+  WindowsEnd host;
+  ExitProcess(static_cast<UINT>(endOfProgram(host)));
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/posix/outcome/pass_on_outcome.h"
+#include "platform/posix/outcome/host_end.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 
 #include "common/platform.h"
 #include "platform/hosted/outcome/metrics_text.h"
+#include "platform/hosted/outcome/verdict.h"
 #include "platform/posix/testing/test_hooks.h"
 #include "tests/support/temporary_directory.h"
 
@@ -43,9 +44,24 @@ class PassOnOutcomeTest : public ::testing::Test {
     if (!root_.empty()) fs::remove_all(root_);
   }
 
+  // The end of a report in /srv/backup at 1000 s, with `variables`.
+  ProgramEndContext endAt(int64_t unixSeconds, bool plainRows,
+                          const EnvironmentVariables& variables) const {
+    ProgramEndContext context;
+    context.variables = variables;
+    context.plainRowsPrinted = plainRows;
+    context.unixSeconds = unixSeconds;
+    context.folder = "/srv/backup";
+    return context;
+  }
   int passOn(const ReportOutcome& outcome, bool plainRows, const EnvironmentVariables& variables) {
-    return passOnReportOutcome(outcome, ProgramEndContext{variables, plainRows, output_[1], 1000,
-                                                          "/srv/backup", errors_[1]});
+    PosixEnd host(output_[1], errors_[1], variableOf(variables, kMetricsFolderVariable));
+    return passOnReportOutcome(outcome, endAt(1000, plainRows, variables), host);
+  }
+  void passOnStart(const RunStart& start, int64_t unixSeconds,
+                   const EnvironmentVariables& variables) {
+    PosixEnd host(output_[1], errors_[1], variableOf(variables, kMetricsFolderVariable));
+    passOnRunStart(start, endAt(unixSeconds, false, variables), host);
   }
   static std::string drained(int fd) {
     std::string all;
@@ -208,8 +224,7 @@ TEST_F(PassOnOutcomeTest, TheRunsStartGoesIntoTheReportsFile) {
   start.begun = true;
   start.batchName = "NIGHTLY.BAT";
   const EnvironmentVariables asked{{"KESTREL_METRICS_DIR", root_}};
-  passOnRunStart(start,
-                 ProgramEndContext{asked, false, output_[1], 900, "/srv/backup", errors_[1]});
+  passOnStart(start, 900, asked);
   passOn(failing_, false, asked);
   const std::string reported = contentOf(metricsPath(root_));
   const std::string started =
@@ -219,8 +234,7 @@ TEST_F(PassOnOutcomeTest, TheRunsStartGoesIntoTheReportsFile) {
                           "backup\"} 1000\n"),
             std::string::npos)
       << reported;
-  passOnRunStart(start,
-                 ProgramEndContext{asked, false, output_[1], 87300, "/srv/backup", errors_[1]});
+  passOnStart(start, 87300, asked);
   const std::string restarted = contentOf(metricsPath(root_));
   EXPECT_EQ(restarted.find(started), std::string::npos) << restarted;
   EXPECT_NE(restarted.find("kestrel_error_logs_with_message{batch=\"NIGHTLY.BAT\",folder=\"/srv/"

@@ -1,0 +1,97 @@
+#include "platform/posix/outcome/host_end.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/hosted/outcome/run_start_text.h"
+#include "platform/posix/batch_run.h"
+#include "platform/posix/outcome/replace_file.h"
+#include "platform/posix/screen/environment.h"
+#include "platform/posix/screen/terminal_device.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+constexpr mode_t kMetricsFileMode = 0644;
+
+// Why the rename failed where it is not plain from the error: in a folder with the
+// sticky bit, another user's file at the name may be replaced by that user alone.
+std::string causeOf(int error, const std::string& path) {
+  std::string cause = strerror(error);
+  struct stat existing;
+  if ((error == EPERM || error == EACCES) && lstat(path.c_str(), &existing) == 0 &&
+      existing.st_uid != geteuid()) {
+    cause += " (another user's file stands at that name)";
+  }
+  return cause;
+}
+
+}  // namespace
+
+PosixEnd::PosixEnd(int output, int errors, std::string metricsFolder)
+    : folder_(std::move(metricsFolder)), output_(output), errors_(errors) {}
+
+ProgramEndContext PosixEnd::context(bool plainRowsPrinted) {
+  char folder[PATH_MAX];
+  ProgramEndContext context;
+  context.variables = currentVariables();
+  context.plainRowsPrinted = plainRowsPrinted;
+  context.unixSeconds = time(nullptr);
+  context.folder = getcwd(folder, sizeof folder) != nullptr ? folder : "";
+  context.processesUnreadable = batchRun().processesUnreadable;
+  if (folder_.empty()) folder_ = variableOf(context.variables, kMetricsFolderVariable);
+  return context;
+}
+
+void PosixEnd::writeOutput(const std::string& text) { writeAllTo(output_, text); }
+
+void PosixEnd::writeErrors(const std::string& text) { writeAllTo(errors_, text); }
+
+std::string PosixEnd::metricsPathOf(const std::string& name) { return folder_ + "/" + name; }
+
+std::string PosixEnd::metricsFolderWarning(const std::string& name) {
+  struct stat folder;
+  if (stat(folder_.c_str(), &folder) != 0 || (folder.st_mode & S_IWOTH) == 0) return "";
+  return "bkreport: warning: any user may write to " + folder_ + ", and so plant or replace " +
+         name + "\n";
+}
+
+std::string PosixEnd::previousMetricsFile(const std::string& name) {
+  const int descriptor =
+      open(metricsPathOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return "";
+  struct stat status;
+  std::string bytes;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size <= static_cast<off_t>(kLongestKeptFile)) {
+    char buffer[4096];
+    ssize_t got;
+    while (bytes.size() <= kLongestKeptFile &&
+           (got = read(descriptor, buffer, sizeof buffer)) > 0) {
+      bytes.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  close(descriptor);
+  return bytes;
+}
+
+std::optional<std::string> PosixEnd::replaceMetricsFile(const std::string& name,
+                                                        const std::string& text) {
+  const int error = replaceFile(folder_, name, text, kMetricsFileMode);
+  if (error == 0) return std::nullopt;
+  return causeOf(error, metricsPathOf(name));
+}
+
+bool PosixEnd::removeMetricsFile(const std::string& name) {
+  return unlink(metricsPathOf(name).c_str()) == 0;
+}
+
+}  // namespace platform
+}  // namespace kestrel

@@ -1,0 +1,128 @@
+#include "platform/windows/outcome/host_end.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/hosted/outcome/run_start_text.h"
+#include "platform/hosted/run/variable_names.h"
+#include "platform/windows/files.h"
+#include "platform/windows/outcome/replace_file.h"
+#include "platform/windows/outcome/standard_output.h"
+
+namespace kestrel {
+namespace platform {
+namespace {
+
+constexpr int64_t kFileTimeTicksPerSecond = 10000000;
+constexpr int64_t kFileTimeOfUnixEpoch = 116444736000000000;  // 1970 in 1601's ticks
+
+// The metrics file's name is ASCII by construction (metricsFileName), as the variables'
+// names are.
+std::wstring wideOfAscii(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::wstring variable(const char* name) {
+  std::vector<wchar_t> value(32768);
+  const DWORD length = GetEnvironmentVariableW(wideOfAscii(name).c_str(), value.data(),
+                                               static_cast<DWORD>(value.size()));
+  if (length == 0 || length >= value.size()) return std::wstring();
+  return std::wstring(value.data(), length);
+}
+
+std::string utf8Of(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                        length, nullptr, nullptr);
+  }
+  return bytes;
+}
+
+int64_t unixSecondsNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return (ticksOf(now) - kFileTimeOfUnixEpoch) / kFileTimeTicksPerSecond;
+}
+
+std::string currentFolder() {
+  std::vector<wchar_t> folder(32768);
+  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+  if (length == 0 || length >= folder.size()) return std::string();
+  return utf8Of(std::wstring(folder.data(), length));
+}
+
+std::string messageOf(unsigned long error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length > 0 ? utf8Of(std::wstring(text, length)) : std::string();
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == '.' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(error) : message;
+}
+
+}  // namespace
+
+ProgramEndContext WindowsEnd::context(bool plainRowsPrinted) {
+  ProgramEndContext context;
+  for (const char* name : {kMetricsFolderVariable, kExitStatusVariable, kBatchStatusVariable}) {
+    context.variables[name] = utf8Of(variable(name));
+  }
+  context.drives = Drives::kHostsOwn;
+  context.plainRowsPrinted = plainRowsPrinted;
+  context.unixSeconds = unixSecondsNow();
+  context.folder = currentFolder();
+  folder_ = variable(kMetricsFolderVariable);
+  return context;
+}
+
+void WindowsEnd::writeOutput(const std::string& text) { writeToStandardOutput(text); }
+
+void WindowsEnd::writeErrors(const std::string& text) { writeToStandardError(text); }
+
+std::string WindowsEnd::metricsPathOf(const std::string& name) {
+  return utf8Of(folder_) + "\\" + name;
+}
+
+std::string WindowsEnd::metricsFolderWarning(const std::string& /*name*/) { return ""; }
+
+std::string WindowsEnd::previousMetricsFile(const std::string& name) {
+  const HANDLE file = CreateFileW(inFolder(folder_, wideOfAscii(name)).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  std::string bytes;
+  LARGE_INTEGER size;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
+      size.QuadPart <= static_cast<LONGLONG>(kLongestKeptFile)) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (bytes.size() <= kLongestKeptFile &&
+           ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      bytes.append(buffer, got);
+    }
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+std::optional<std::string> WindowsEnd::replaceMetricsFile(const std::string& name,
+                                                          const std::string& text) {
+  const unsigned long error = replaceFile(folder_, wideOfAscii(name), text);
+  if (error == 0) return std::nullopt;
+  return messageOf(error);
+}
+
+bool WindowsEnd::removeMetricsFile(const std::string& name) {
+  return DeleteFileW(inFolder(folder_, wideOfAscii(name)).c_str()) != 0;
+}
+
+}  // namespace platform
+}  // namespace kestrel
