@@ -8,16 +8,13 @@
 
 #include "common/platform.h"
 #include "platform/hosted/display.h"
+#include "platform/hosted/run/time_of_day.h"
 #include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/files.h"
 
 namespace kestrel {
 namespace platform {
 namespace {
-
-// File systems keep coarse times, some only to two seconds: a file written in the run's
-// first moments may carry a time just before it.
-constexpr int64_t kTimestampSlackNanoseconds = 2000000000;
 
 // The kernel's own record of a file: a library that fakes the clock fakes file times
 // too, and the run's start comes from the kernel.
@@ -75,7 +72,7 @@ WorkFileOrigin workFileOrigin(uint16_t handle) {
   if (status.stx_uid != geteuid() && status.stx_uid != 0) return WorkFileOrigin::kAnotherUser;
   const BatchRun& run = batchRun();
   if (run.known &&
-      nanosecondsOf(status.stx_mtime) < run.startNanoseconds - kTimestampSlackNanoseconds) {
+      nanosecondsOf(status.stx_mtime) < run.startNanoseconds - kCoarseFileTimeNanoseconds) {
     return WorkFileOrigin::kBeforeTheRun;
   }
   return WorkFileOrigin::kBelievable;

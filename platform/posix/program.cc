@@ -4,6 +4,7 @@
 
 #include "common/platform.h"
 #include "platform/hosted/program_end.h"
+#include "platform/posix/batch_run.h"
 #include "platform/posix/keyboard.h"
 #include "platform/posix/outcome/host_end.h"
 #include "platform/posix/process/information_request.h"
@@ -23,7 +24,7 @@ void beginProgram(const char* purpose) {
 // work. Nothing of the program's own is left for it: no stdio stream is used, the
 // files are closed, and the statics it destroys only hold memory and descriptors.
 void endProgram() {
-  PosixEnd host(STDOUT_FILENO, STDERR_FILENO);
+  PosixEnd host(STDOUT_FILENO, STDERR_FILENO, "", batchRun().processesUnreadable);
   exit(endOfProgram(host));
 }
 

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include "common/platform.h"
+#include "platform/hosted/run/time_of_day.h"
 #include "platform/windows/display.h"
+#include "platform/windows/dos_files/file_status.h"
 #include "platform/windows/files.h"
 #include "platform/windows/process/batch_file.h"
 #include "platform/windows/process/user.h"
@@ -11,8 +13,7 @@ namespace kestrel {
 namespace platform {
 namespace {
 
-// File systems keep coarse times, FAT only to two seconds.
-constexpr int64_t kTimestampSlack = 2 * 10000000;  // in FILETIME's 100 ns
+constexpr int64_t kNanosecondsPerFileTimeTick = 100;
 
 const RunningBatchFile& batchRun() {
   static const RunningBatchFile run = findRunningBatchFile(rowAboveCursor());
@@ -49,7 +50,8 @@ WorkFileOrigin workFileOrigin(uint16_t handle) {
   if (!GetFileTime(file, nullptr, nullptr, &written)) return WorkFileOrigin::kBeforeTheRun;
   if (!ownedByThisUserOrTheSystem(file)) return WorkFileOrigin::kAnotherUser;
   const RunningBatchFile& run = batchRun();
-  if (run.known && ticksOf(written) < run.startTicks - kTimestampSlack) {
+  if (run.known && ticksOf(written) <
+                       run.startTicks - kCoarseFileTimeNanoseconds / kNanosecondsPerFileTimeTick) {
     return WorkFileOrigin::kBeforeTheRun;
   }
   return WorkFileOrigin::kBelievable;

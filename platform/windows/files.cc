@@ -10,8 +10,8 @@
 
 #include "common/platform.h"
 #include "common/text.h"
-#include "platform/windows/dos_files/disk_file.h"
-#include "platform/windows/dos_files/error_status.h"
+#include "platform/hosted/report_outcome.h"
+#include "platform/windows/dos_files/file_status.h"
 #include "platform/windows/dos_files/replacement.h"
 #include "platform/windows/dos_files/windows_names.h"
 
@@ -206,6 +206,14 @@ HANDLE windowsHandleOf(uint16_t handle) {
 
 DosStatus handleForOpenedFile(HANDLE opened, uint16_t* handle) {
   return keep(opened, false, handle);
+}
+
+// A listed path is a Windows path already, so no host path is added; Windows is asked
+// only for the size, which the file service cannot give beyond 2 GiB.
+LogOnHost logOnHost(const std::string& /*listedPath*/, std::optional<uint16_t> handle) {
+  LARGE_INTEGER size;
+  if (!handle || GetFileSizeEx(windowsHandleOf(*handle), &size) == 0) return LogOnHost{"", {}};
+  return LogOnHost{"", static_cast<uint64_t>(size.QuadPart)};
 }
 
 // A relative name gets the current folder in front of it.

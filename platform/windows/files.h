@@ -1,6 +1,8 @@
 #ifndef KESTREL_PLATFORM_WINDOWS_FILES_H_
 #define KESTREL_PLATFORM_WINDOWS_FILES_H_
 
+// What the rest of the Windows layer asks of its files beyond platform.h.
+
 #include <stdint.h>
 #include <windows.h>
 
@@ -14,12 +16,6 @@ HANDLE windowsHandleOf(uint16_t handle);
 
 // Takes over a file the host opened itself for reading, as a handle of this layer.
 DosStatus handleForOpenedFile(HANDLE opened, uint16_t* handle);
-
-// A FILETIME as one count, of 100 ns since 1601.
-inline int64_t ticksOf(const FILETIME& time) {
-  return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
-                              time.dwLowDateTime);
-}
 
 }  // namespace platform
 }  // namespace kestrel

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hosted/run/time_of_day.h"
 #include "platform/hosted/run/variable_names.h"
 #include "platform/posix/dos_files/directory_watch.h"
 #include "platform/posix/dos_files/errno_status.h"
@@ -30,9 +31,7 @@ namespace {
 
 // ---- Directory listings ---------------------------------------------------------
 
-// A directory changed this recently may change again without its time moving: file
-// systems keep coarse times, some only to two seconds.
-constexpr time_t kTimestampSlackSeconds = 2;
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -85,10 +84,11 @@ int stampOf(const std::string& directory, DirectoryStamp* stamp) {
   return 0;
 }
 
+// A directory changed this recently may change again without its time moving.
 bool changedRecently(const DirectoryStamp& stamp) {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec - stamp.modified.tv_sec <= kTimestampSlackSeconds;
+  return (now.tv_sec - stamp.modified.tv_sec) * kNanosecondsPerSecond <= kCoarseFileTimeNanoseconds;
 }
 
 struct DirectoryListing {

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "platform/hosted/outcome/run_start_text.h"
-#include "platform/posix/batch_run.h"
 #include "platform/posix/outcome/replace_file.h"
 #include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/terminal_device.h"
@@ -35,8 +34,11 @@ std::string causeOf(int error, const std::string& path) {
 
 }  // namespace
 
-PosixEnd::PosixEnd(int output, int errors, std::string metricsFolder)
-    : folder_(std::move(metricsFolder)), output_(output), errors_(errors) {}
+PosixEnd::PosixEnd(int output, int errors, std::string metricsFolder, bool processesUnreadable)
+    : folder_(std::move(metricsFolder)),
+      output_(output),
+      errors_(errors),
+      processesUnreadable_(processesUnreadable) {}
 
 ProgramEndContext PosixEnd::context(bool plainRowsPrinted) {
   char folder[PATH_MAX];
@@ -45,7 +47,7 @@ ProgramEndContext PosixEnd::context(bool plainRowsPrinted) {
   context.plainRowsPrinted = plainRowsPrinted;
   context.unixSeconds = time(nullptr);
   context.folder = getcwd(folder, sizeof folder) != nullptr ? folder : "";
-  context.processesUnreadable = batchRun().processesUnreadable;
+  context.processesUnreadable = processesUnreadable_;
   if (folder_.empty()) folder_ = variableOf(context.variables, kMetricsFolderVariable);
   return context;
 }

@@ -14,8 +14,9 @@ namespace platform {
 class PosixEnd : public HostEnd {
  public:
   // Writing to `output` and `errors`, the metrics files in `metricsFolder`, or where
-  // the context's KESTREL_METRICS_DIR names.
-  PosixEnd(int output, int errors, std::string metricsFolder = "");
+  // the context's KESTREL_METRICS_DIR names; `processesUnreadable` as the batch run says.
+  PosixEnd(int output, int errors, std::string metricsFolder = "",
+           bool processesUnreadable = false);
 
   // This process's: its variables, the clock, its current directory, whether /proc could
   // be read.
@@ -35,6 +36,7 @@ class PosixEnd : public HostEnd {
   std::string folder_;
   int output_;
   int errors_;
+  bool processesUnreadable_;
 };
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/hosted/run/variable_names.h"
+#include "platform/posix/screen/linux_console.h"
 #include "platform/posix/screen/tmux_screen.h"
-#include "platform/posix/screen/virtual_console.h"
 
 namespace kestrel {
 namespace platform {

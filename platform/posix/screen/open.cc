@@ -8,11 +8,11 @@
 #include "platform/hosted/run/variable_names.h"
 #include "platform/hosted/screen/terminal_window.h"
 #include "platform/posix/screen/choice.h"
+#include "platform/posix/screen/linux_console.h"
 #include "platform/posix/screen/output.h"
 #include "platform/posix/screen/terminal_cursor_report.h"
 #include "platform/posix/screen/terminal_device.h"
 #include "platform/posix/screen/terminal_renderer.h"
-#include "platform/posix/screen/virtual_console.h"
 
 namespace kestrel {
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/windows/files.h"
+#include "platform/windows/dos_files/file_status.h"
 // After windows.h, which they build on.
 #include <tlhelp32.h>
 #include <winternl.h>

@@ -1,5 +1,5 @@
-#ifndef KESTREL_PLATFORM_POSIX_SCREEN_VIRTUAL_CONSOLE_H_
-#define KESTREL_PLATFORM_POSIX_SCREEN_VIRTUAL_CONSOLE_H_
+#ifndef KESTREL_PLATFORM_POSIX_SCREEN_LINUX_CONSOLE_H_
+#define KESTREL_PLATFORM_POSIX_SCREEN_LINUX_CONSOLE_H_
 
 #include <optional>
 #include <string>
@@ -49,4 +49,4 @@ GlyphSet glyphSetOfConsole(const Environment& environment);
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_POSIX_SCREEN_VIRTUAL_CONSOLE_H_
+#endif  // KESTREL_PLATFORM_POSIX_SCREEN_LINUX_CONSOLE_H_

@@ -1,4 +1,4 @@
-#include "platform/posix/screen/virtual_console.h"
+#include "platform/posix/screen/linux_console.h"
 
 #include <errno.h>
 #include <fcntl.h>

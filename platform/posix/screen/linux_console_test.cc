@@ -1,4 +1,4 @@
-#include "platform/posix/screen/virtual_console.h"
+#include "platform/posix/screen/linux_console.h"
 
 #include <sys/sysmacros.h>
 
@@ -53,7 +53,7 @@ class ConsoleReadbackTest : public ::testing::Test {
   static constexpr uint8_t kColumn = 127;
 
   void SetUp() override {
-    directory_ = support::makeTemporaryDirectory("virtual_console_test");
+    directory_ = support::makeTemporaryDirectory("linux_console_test");
     ASSERT_FALSE(directory_.empty());
     devices_ = ConsoleDevices{"/nonexistent", directory_ + "/vcsa", directory_ + "/vcsu"};
   }

@@ -1,4 +1,4 @@
-#include "platform/windows/dos_files/error_status.h"
+#include "platform/windows/dos_files/file_status.h"
 
 namespace kestrel {
 namespace platform {
@@ -42,6 +42,13 @@ DosStatus statusForWindowsError(uint32_t error) {
     default:
       return DosStatus::criticalError(kCriticalGeneralFailure);
   }
+}
+
+bool isPlainDiskFile(DWORD fileType, DWORD attributes, bool forWriting) {
+  if (fileType != FILE_TYPE_DISK) return false;
+  DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+  if (forWriting) refused |= FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+  return (attributes & refused) == 0;
 }
 
 }  // namespace platform
