@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "common/clock.h"
 #include "common/console.h"
 #include "common/extended_real.h"
 #include "common/field_template.h"

@@ -1,7 +1,7 @@
 #include "bkreport/elapsed_time.h"
 
-#include "common/clock.h"
 #include "common/number_text.h"
+#include "common/text_file.h"
 #include "common/work_files.h"
 
 namespace kestrel {

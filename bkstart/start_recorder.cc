@@ -1,8 +1,8 @@
 #include "bkstart/start_recorder.h"
 
-#include "common/clock.h"
 #include "common/console.h"
 #include "common/platform.h"
+#include "common/text_file.h"
 #include "common/work_files.h"
 
 namespace kestrel {

@@ -7,6 +7,7 @@
 //   DOS failures as codes: the code a program's handler is given for each DOS error.
 //   Open files: the record of each, and the reads, opens and writes beneath them.
 //   The file service: opening, reading, writing and closing by file number.
+//   The clock: the timer's ticks as seconds since midnight.
 
 namespace kestrel {
 
@@ -428,5 +429,19 @@ Result<int16_t> takeByte(FileService& files, int16_t number) {
   ASSIGN_OR_RETURN(TextFile * file, findInput(files, number));
   return take(*file);
 }
+
+// ---- The clock --------------------------------------------------------------------
+
+namespace {
+
+// 0.05492549321979919, the double nearest to 65536 / 1193180, as the PC's own time
+// arithmetic has it; exact in the extended format.
+constexpr Real kSecondsPerTick = Real::fromBits(0x3FFA, 0xE0F98DD188045800ull);
+
+}  // namespace
+
+Real secondsForTicks(uint32_t ticks) { return Real::fromUnsigned(ticks) * kSecondsPerTick; }
+
+Real secondsSinceMidnight() { return secondsForTicks(platform::timerTicksSinceMidnight()); }
 
 }  // namespace kestrel

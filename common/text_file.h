@@ -1,7 +1,8 @@
 #ifndef KESTREL_COMMON_TEXT_FILE_H_
 #define KESTREL_COMMON_TEXT_FILE_H_
 
-// Sequential text files named by small file numbers of the program's choosing.
+// Sequential text files named by small file numbers of the program's choosing, and the
+// clock the programs read.
 // Lines end in CR LF; on reading, 1Ah ends the data. Every write is handed to the host at
 // once: nothing waits in the program. (A host that makes written files anew shows one
 // under its name when it is closed: platform.h.)
@@ -77,6 +78,14 @@ constexpr int16_t kNoDataLeft = -1;
 // Fail with kBadFileNumber, kBadFileMode or what DOS reports.
 Result<int16_t> peekByte(FileService& files, int16_t number);
 Result<int16_t> takeByte(FileService& files, int16_t number);
+
+// ---- The clock --------------------------------------------------------------------
+
+// Seconds since midnight, with fraction, for a count of PC timer ticks.
+Real secondsForTicks(uint32_t ticks);
+
+// The time of day from the timer tick count, with fraction.
+Real secondsSinceMidnight();
 
 }  // namespace kestrel
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/extended_real_testing.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/text_views.h"
 
@@ -352,6 +353,28 @@ TEST(ErrorFromDosTest, SuccessIsNoFailure) {
   EXPECT_EQ(fileErrorFor(DosStatus::success()), FileError::kNone);
   EXPECT_TRUE(isFatal(fileErrorFor(DosStatus::dosError(9))));
   EXPECT_FALSE(isFatal(fileErrorFor(DosStatus::dosError(8))));
+}
+
+// ---- The clock --------------------------------------------------------------------
+
+int32_t stampForTicks(uint32_t ticks) {
+  HeldFailure held{FileError::kNone};
+  return roundToInteger(secondsForTicks(ticks), held);
+}
+
+TEST(ClockTest, TickCountsRoundToWholeSeconds) {
+  for (uint32_t ticks = 0; ticks <= 9; ++ticks) EXPECT_EQ(stampForTicks(ticks), 0) << ticks;
+  EXPECT_EQ(stampForTicks(81), 4);
+  for (uint32_t ticks = 82; ticks <= 100; ++ticks) EXPECT_EQ(stampForTicks(ticks), 5) << ticks;
+  EXPECT_EQ(stampForTicks(101), 6);
+  EXPECT_EQ(stampForTicks(1573030), 86399);
+  for (uint32_t ticks = 1573031; ticks <= 1573039; ++ticks) {
+    EXPECT_EQ(stampForTicks(ticks), 86400) << ticks;
+  }
+}
+
+TEST(ClockTest, LargestCountIsJustBeforeMidnight) {
+  EXPECT_NEAR(approximately(secondsForTicks(1573039)), 86399.943, 0.001);
 }
 
 }  // namespace

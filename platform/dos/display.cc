@@ -1,11 +1,10 @@
-#include "platform/dos/display.h"
-
 #include "common/platform.h"
 #include "platform/dos/calls/video_bios.h"
 #include "platform/dos/com_program/environment_block.h"
 #include "platform/dos/display_adapter/display_geometry.h"
 #include "platform/dos/display_adapter/display_memory.h"
 #include "platform/dos/display_adapter/snow_check.h"
+#include "platform/dos/host.h"
 #include "platform/dos/machine/bios_data.h"
 #include "platform/dos/machine/far_memory.h"
 

@@ -1,8 +1,7 @@
-#include "platform/dos/files.h"
-
 #include "common/platform.h"
 #include "platform/dos/calls/dos_functions.h"
 #include "platform/dos/calls/software_interrupt.h"
+#include "platform/dos/host.h"
 #include "platform/dos/interrupts/interrupt_handlers.h"
 
 namespace kestrel {

@@ -1,11 +1,8 @@
-#include "platform/dos/program.h"
-
 #include "common/platform.h"
 #include "platform/dos/calls/dos_functions.h"
 #include "platform/dos/calls/software_interrupt.h"
-#include "platform/dos/files.h"
+#include "platform/dos/host.h"
 #include "platform/dos/interrupts/interrupt_handlers.h"
-#include "platform/dos/speaker.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,6 +1,5 @@
-#include "platform/dos/speaker.h"
-
 #include "common/platform.h"
+#include "platform/dos/host.h"
 #include "platform/dos/interrupts/interrupt_vectors.h"
 #include "platform/dos/interrupts/tone_timer.h"
 #include "platform/dos/machine/bios_data.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/platform.h"
-#include "platform/hosted/screen/plain_rows.h"
+#include "platform/hosted/screen/screen_image.h"
 
 namespace kestrel {
 namespace platform {

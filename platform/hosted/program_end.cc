@@ -1,10 +1,9 @@
 #include "platform/hosted/program_end.h"
 
 #include "platform/hosted/display.h"
-#include "platform/hosted/outcome/batch_status.h"
+#include "platform/hosted/outcome/exit_status.h"
 #include "platform/hosted/outcome/metrics_text.h"
 #include "platform/hosted/outcome/run_start_text.h"
-#include "platform/hosted/outcome/verdict.h"
 #include "platform/hosted/outcome/verdict_lines.h"
 
 namespace kestrel {

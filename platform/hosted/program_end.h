@@ -66,7 +66,7 @@ int endOfProgram(HostEnd& host);
 int passOnReportOutcome(const ReportOutcome& outcome, const ProgramEndContext& context,
                         HostEnd& host);
 
-// As exitStatusFor (platform/hosted/outcome/verdict.h) says, from KESTREL_EXIT_STATUS and
+// As exitStatusFor (platform/hosted/outcome/exit_status.h) says, from KESTREL_EXIT_STATUS and
 // KESTREL_BATCH_STATUS.
 int reportExitStatus(const ReportOutcome& outcome, const EnvironmentVariables& variables,
                      bool metricsNotWritten = false);

@@ -1,5 +1,3 @@
-#include "platform/posix/batch_run.h"
-
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -10,7 +8,7 @@
 #include "platform/hosted/display.h"
 #include "platform/hosted/run/time_of_day.h"
 #include "platform/posix/dos_files/errno_status.h"
-#include "platform/posix/files.h"
+#include "platform/posix/host.h"
 
 namespace kestrel {
 namespace platform {

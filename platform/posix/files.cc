@@ -1,5 +1,3 @@
-#include "platform/posix/files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -18,6 +16,7 @@
 #include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/dos_files/read_ahead.h"
 #include "platform/posix/dos_files/replacement.h"
+#include "platform/posix/host.h"
 
 // In this file:
 //   Handles and their positions: what is known of each handle this layer opened.

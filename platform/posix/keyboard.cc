@@ -1,5 +1,3 @@
-#include "platform/posix/keyboard.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -8,6 +6,7 @@
 #include <initializer_list>
 
 #include "common/platform.h"
+#include "platform/posix/host.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,5 +1,3 @@
-#include "platform/posix/keyboard.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/platform.h"
+#include "platform/posix/host.h"
 
 namespace kestrel {
 namespace platform {

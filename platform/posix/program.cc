@@ -4,8 +4,7 @@
 
 #include "common/platform.h"
 #include "platform/hosted/program_end.h"
-#include "platform/posix/batch_run.h"
-#include "platform/posix/keyboard.h"
+#include "platform/posix/host.h"
 #include "platform/posix/outcome/host_end.h"
 #include "platform/posix/process/information_request.h"
 

@@ -3,9 +3,8 @@
 
 #include "common/platform.h"
 #include "platform/hosted/run/time_of_day.h"
-#include "platform/windows/display.h"
 #include "platform/windows/dos_files/file_status.h"
-#include "platform/windows/files.h"
+#include "platform/windows/host.h"
 #include "platform/windows/process/batch_file.h"
 #include "platform/windows/process/user.h"
 

@@ -1,4 +1,4 @@
-#include "platform/windows/display.h"
+#include "platform/hosted/display.h"
 
 #include <windows.h>
 
@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "common/platform.h"
-#include "platform/hosted/display.h"
 #include "platform/hosted/screen/screen_image.h"
 #include "platform/windows/console/console_changes.h"
 #include "platform/windows/console/console_screen.h"
+#include "platform/windows/host.h"
 #include "platform/windows/outcome/standard_output.h"
 
 namespace kestrel {

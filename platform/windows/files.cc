@@ -1,5 +1,3 @@
-#include "platform/windows/files.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "platform/windows/dos_files/file_status.h"
 #include "platform/windows/dos_files/replacement.h"
 #include "platform/windows/dos_files/windows_names.h"
+#include "platform/windows/host.h"
 
 // In this file:
 //   Open files by handle: the table of the handles this layer opened.

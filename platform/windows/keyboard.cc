@@ -1,6 +1,5 @@
-#include "platform/windows/keyboard.h"
-
 #include "common/platform.h"
+#include "platform/windows/host.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,8 +1,7 @@
-#include "platform/windows/keyboard.h"
-
 #include <gtest/gtest.h>
 
 #include "common/platform.h"
+#include "platform/windows/host.h"
 
 namespace kestrel {
 namespace platform {

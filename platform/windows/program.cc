@@ -2,7 +2,7 @@
 
 #include "common/platform.h"
 #include "platform/hosted/program_end.h"
-#include "platform/windows/keyboard.h"
+#include "platform/windows/host.h"
 #include "platform/windows/outcome/host_end.h"
 
 namespace kestrel {

@@ -1,9 +1,8 @@
-#include "platform/windows/speaker.h"
-
 #include <windows.h>
 
 #include "common/platform.h"
 #include "platform/hosted/display.h"
+#include "platform/windows/host.h"
 
 namespace kestrel {
 namespace platform {

@@ -1,6 +1,6 @@
-#include "platform/windows/speaker.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/windows/host.h"
 
 namespace kestrel {
 namespace platform {

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/hosted/screen/plain_rows.h"
+#include "platform/hosted/screen/screen_image.h"
 #include "platform/hosted/screen/terminal_window.h"
 #include "platform/posix/screen/screen_image_file.h"
 #include "tests/support/program_run.h"

@@ -3,7 +3,7 @@
 
 #include "common/platform.h"
 #include "platform/dos/com_program/command_tail.h"
-#include "platform/dos/display.h"
+#include "platform/dos/host.h"
 #include "tools/dos/screen_image_header.h"
 #include "tools/dos/tool_support.h"
 

@@ -4,8 +4,8 @@
 
 #include "common/platform.h"
 #include "platform/dos/com_program/segment_layout.h"
+#include "platform/dos/host.h"
 #include "platform/dos/machine/far_memory.h"
-#include "platform/dos/program.h"
 #include "tools/dos/fault_log.h"
 #include "tools/dos/fault_plan.h"
 #include "tools/dos/fault_resident.h"

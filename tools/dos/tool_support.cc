@@ -2,7 +2,7 @@
 
 #include "common/platform.h"
 #include "platform/dos/com_program/command_tail.h"
-#include "platform/dos/program.h"
+#include "platform/dos/host.h"
 
 namespace kestrel {
 namespace tools {

@@ -3,8 +3,8 @@
 // replaced: four bytes each, offset then segment, as the vector table holds them.
 
 #include "common/platform.h"
+#include "platform/dos/host.h"
 #include "platform/dos/machine/far_memory.h"
-#include "platform/dos/program.h"
 #include "tools/dos/tool_support.h"
 #include "tools/dos/vector_record.h"
 

@@ -1,7 +1,8 @@
 #ifndef KESTREL_PLATFORM_HOSTED_SCREEN_SCREEN_IMAGE_H_
 #define KESTREL_PLATFORM_HOSTED_SCREEN_SCREEN_IMAGE_H_
 
-// A text screen as bytes, laid out like Linux's /dev/vcsa: rows, columns, cursor
+// A text screen in memory, and as plain text for a reader with no screen (a cron mail,
+// a file, a log). As bytes it is laid out like Linux's /dev/vcsa: rows, columns, cursor
 // column, cursor row, then a character (code page 437) and an attribute for each cell,
 // row by row. A rows byte of 0 means 25.
 
@@ -9,6 +10,7 @@
 #include <stdint.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/platform.h"
@@ -62,6 +64,14 @@ ScreenImage unreadableScreen();
 std::optional<ScreenImage> parseScreenImage(const std::vector<uint8_t>& bytes);
 
 std::vector<uint8_t> serializeScreenImage(const ScreenImage& image);
+
+// A row's glyphs in UTF-8, trailing blanks left off.
+std::string screenRowText(const ScreenImage& screen, uint8_t row);
+
+// The rows from the first to the last that shows any glyph but a blank, a line each:
+// nothing for a blank screen. The screen starts blank here, so these are the rows the
+// program wrote, with the blank rows between them kept in place.
+std::string transcriptOf(const ScreenImage& screen);
 
 }  // namespace platform
 }  // namespace kestrel

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace kestrel {
 namespace platform {
@@ -44,6 +45,14 @@ bool completeReplacement(int descriptor, Replacement* replacement,
 
 // Closes `descriptor` (unless it is -1, closed already) and drops the new file.
 void abandonReplacement(int descriptor, Replacement* replacement);
+
+// `directory`/`name` replaced by `bytes` with `mode` (whatever the umask): written beside
+// it, synced, and renamed over the old file, the directory synced after, for readers
+// that may look at any moment: they find the old contents or the new, never a part, and
+// a crash leaves one or the other. 0, or the errno of the step that failed, with nothing
+// left behind.
+int replaceFile(const std::string& directory, const std::string& name, std::string_view bytes,
+                mode_t mode);
 
 // A short temporary name, new each time, that no reader looking for "*.prom" files or
 // for the work files takes for one.

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/hosted/outcome/run_start_text.h"
-#include "platform/posix/outcome/replace_file.h"
+#include "platform/posix/dos_files/replacement.h"
 #include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/terminal_device.h"
 

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "common/platform.h"
+#include "platform/hosted/outcome/exit_status.h"
 #include "platform/hosted/outcome/metrics_text.h"
-#include "platform/hosted/outcome/verdict.h"
 #include "platform/posix/testing/test_hooks.h"
 #include "tests/support/temporary_directory.h"
 

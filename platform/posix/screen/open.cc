@@ -95,6 +95,9 @@ OpenedDisplay openChosen(DisplayChoice choice, const Environment& environment, S
 
 }  // namespace
 
+// The display calls of platform.h are platform/hosted's; the displays are Linux's own.
+OpenedDisplay openHostDisplay(ScreenUse use) { return openDisplay(currentEnvironment(), use); }
+
 OpenedDisplay openDisplay(const Environment& environment, ScreenUse use) {
   DisplayChoice choice = chooseDisplay(environment);
   const bool standsForPc = choice.source == DisplaySource::kScreenImageFile;

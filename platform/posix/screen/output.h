@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/hosted/display.h"
-#include "platform/hosted/screen/plain_rows.h"
+#include "platform/hosted/screen/screen_image.h"
 #include "platform/posix/screen/screen_image_file.h"
 #include "platform/posix/screen/terminal_renderer.h"
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace kestrel {
 namespace platform {
@@ -30,6 +31,16 @@ bool completeReplacement(const Replacement& replacement);
 
 // Removes the new file, its handle closed already.
 void abandonReplacement(const Replacement& replacement);
+
+// `directory`\`name` replaced by `bytes`, for readers that may look at any moment (the
+// exporter's textfile collector): written to a new file as above, flushed, and moved
+// over the old file; they find the old contents or the new, never a part. 0, or the
+// error of the step that failed, with nothing left behind.
+unsigned long replaceFile(const std::wstring& directory, const std::wstring& name,
+                          std::string_view bytes);
+
+// `name` in `directory`, with one separator between them.
+std::wstring inFolder(const std::wstring& directory, const std::wstring& name);
 
 }  // namespace platform
 }  // namespace kestrel

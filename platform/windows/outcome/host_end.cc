@@ -7,7 +7,7 @@
 #include "platform/hosted/outcome/run_start_text.h"
 #include "platform/hosted/run/variable_names.h"
 #include "platform/windows/dos_files/file_status.h"
-#include "platform/windows/outcome/replace_file.h"
+#include "platform/windows/dos_files/replacement.h"
 #include "platform/windows/outcome/standard_output.h"
 
 namespace kestrel {

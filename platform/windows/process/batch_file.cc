@@ -7,7 +7,6 @@
 #include "platform/hosted/run/batch_text.h"
 #include "platform/hosted/text/cp437.h"
 #include "platform/windows/process/cmd_command_line.h"
-#include "platform/windows/process/parent_process.h"
 #include "platform/windows/process/user.h"
 
 namespace kestrel {

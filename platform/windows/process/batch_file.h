@@ -12,9 +12,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 namespace platform {
+
+// A cmd.exe that runs this program: the parent, its parent and so on while each is a
+// cmd.exe of the same user. Another user's process is never read (parent_process.cc).
+struct CmdProcess {
+  std::wstring commandLine;
+  int64_t startTicks;  // its creation, in FILETIME's 100 ns since 1601
+};
+
+// From the parent up: the chain of cmd.exe processes of this user that this process
+// runs under, nearest first; empty when the parent is none.
+std::vector<CmdProcess> parentCmdChain();
 
 // Which file a handle is open on, whatever name led to it.
 struct FileIdentity {

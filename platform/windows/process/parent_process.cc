@@ -1,8 +1,7 @@
-#include "platform/windows/process/parent_process.h"
-
 #include <windows.h>
 
 #include "platform/windows/dos_files/file_status.h"
+#include "platform/windows/process/batch_file.h"
 // After windows.h, which they build on.
 #include <tlhelp32.h>
 #include <winternl.h>

@@ -1,4 +1,4 @@
-#include "platform/hosted/screen/plain_rows.h"
+#include "platform/hosted/screen/screen_image.h"
 
 #include <string_view>
 

@@ -1,17 +1,29 @@
-#ifndef KESTREL_PLATFORM_HOSTED_OUTCOME_VERDICT_H_
-#define KESTREL_PLATFORM_HOSTED_OUTCOME_VERDICT_H_
+#ifndef KESTREL_PLATFORM_HOSTED_OUTCOME_EXIT_STATUS_H_
+#define KESTREL_PLATFORM_HOSTED_OUTCOME_EXIT_STATUS_H_
 
-// The report's verdict as an exit status, for a scheduler that reads only that.
+// The report's verdict as an exit status, for a scheduler that reads only that; and the
+// batch file's own exit status, handed to bkreport in KESTREL_BATCH_STATUS by the batch
+// file's end (`trap 'KESTREL_BATCH_STATUS=$? bkreport' EXIT`, or %ERRORLEVEL% in
+// cmd.exe): a batch file that failed half way is a failed night, whatever its logs say.
 
 #include <stdint.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/hosted/report_outcome.h"
 
 namespace kestrel {
 namespace platform {
+
+// The status the variable holds: a whole number in decimal, as $? and %ERRORLEVEL% give
+// it. Nothing where it is unset, empty or anything else.
+std::optional<int32_t> batchStatusOf(std::string_view value);
+
+// "The batch file ended with status N." and a line end, for a status other than 0;
+// empty otherwise.
+std::string batchStatusLine(std::optional<int32_t> status);
 
 constexpr int kExitAllEmpty = 0;
 constexpr int kExitLogHoldsMessage = 1;
@@ -34,4 +46,4 @@ int exitStatusFor(const ReportOutcome& outcome, std::string_view asked, const Ru
 }  // namespace platform
 }  // namespace kestrel
 
-#endif  // KESTREL_PLATFORM_HOSTED_OUTCOME_VERDICT_H_
+#endif  // KESTREL_PLATFORM_HOSTED_OUTCOME_EXIT_STATUS_H_

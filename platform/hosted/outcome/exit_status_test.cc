@@ -1,4 +1,4 @@
-#include "platform/hosted/outcome/batch_status.h"
+#include "platform/hosted/outcome/exit_status.h"
 
 #include <gtest/gtest.h>
 

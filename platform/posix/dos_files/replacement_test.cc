@@ -1,4 +1,4 @@
-#include "platform/posix/outcome/replace_file.h"
+#include "platform/posix/dos_files/replacement.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/dos_files/replacement.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kestrel {
