@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/platform.h"
+#include "platform/hosted/pending_file.h"
 #include "platform/posix/dos_files/dos_names.h"
 #include "platform/posix/dos_files/errno_status.h"
 #include "platform/posix/dos_files/read_ahead.h"
@@ -20,7 +21,8 @@
 
 // In this file:
 //   Handles and their positions: what is known of each handle this layer opened.
-//   Files being written: the new file, and the old one's bytes it holds until cut.
+//   Files being written: the new file, and the old one's bytes it holds until cut, as
+//     platform/hosted/pending_file.h keeps them.
 //   Opening for writing: the host calls the opens share, refusals, the replacement.
 //   Reading, cutting and seeking: device input, the cut, short writes, 32-bit positions.
 //   Opening for reading: opened first, looked at after.
@@ -77,33 +79,21 @@ void forgetPosition(uint16_t handle) {
 
 // ---- Files being written --------------------------------------------------------
 
-// A file being written, and the name it goes to when its handle is closed. A file opened
-// for writing holds what the old one held until it is cut or written: `original` is the
-// old file, open for reading until its bytes are copied or no longer needed.
-struct PendingFile {
-  Replacement replacement;
-  HostName name;
-  int original = -1;
+// What the rule of the new file beside the old takes of Linux (hosted/pending_file.h).
+struct PosixFileCalls {
+  using File = int;
+  using Replacement = platform::Replacement;
+  static int none() { return -1; }
+  static bool copyAll(int from, int to);
+  static void close(int file) { ::close(file); }
+  static bool complete(int file, Replacement* replacement) {
+    return completeReplacement(file, replacement);
+  }
+  static void abandon(int file, Replacement* replacement) { abandonReplacement(file, replacement); }
+  static DosStatus lastFailure() { return statusForErrno(errno); }
 };
 
-std::vector<PendingFile>& pendingFiles() {
-  static std::vector<PendingFile> byHandle;
-  return byHandle;
-}
-
-void keepPending(uint16_t handle, PendingFile pending) {
-  std::vector<PendingFile>& files = pendingFiles();
-  if (handle >= files.size()) files.resize(handle + 1u);
-  files[handle] = std::move(pending);
-}
-
-PendingFile* pendingFileOf(uint16_t handle) {
-  std::vector<PendingFile>& files = pendingFiles();
-  if (handle >= files.size() || files[handle].replacement.directory < 0) return nullptr;
-  return &files[handle];
-}
-
-bool copyAll(int from, int to) {
+bool PosixFileCalls::copyAll(int from, int to) {
   char buffer[65536];
   for (off_t at = 0;;) {
     const ssize_t got = retryInterrupted([&] { return pread(from, buffer, sizeof buffer, at); });
@@ -118,25 +108,39 @@ bool copyAll(int from, int to) {
   }
 }
 
-// The old file's bytes, copied into the new one before anything reads past the start
-// of it: not at all when the first thing done is to cut it at its start.
+// A file being written, by its descriptor, and the name it goes to.
+struct Pending {
+  PendingFile<PosixFileCalls> file;
+  HostName name;
+};
+
+std::vector<std::optional<Pending>>& pendingFiles() {
+  static std::vector<std::optional<Pending>> byHandle;
+  return byHandle;
+}
+
+void keepPending(uint16_t handle, Pending pending) {
+  std::vector<std::optional<Pending>>& files = pendingFiles();
+  if (handle >= files.size()) files.resize(handle + 1u);
+  files[handle] = std::move(pending);
+}
+
+Pending* pendingFileOf(uint16_t handle) {
+  std::vector<std::optional<Pending>>& files = pendingFiles();
+  return handle < files.size() && files[handle] ? &*files[handle] : nullptr;
+}
+
 DosStatus settleOldContent(uint16_t handle, bool cutAtStart) {
-  PendingFile* pending = pendingFileOf(handle);
-  if (pending == nullptr || pending->original < 0) return DosStatus::success();
-  const int original = pending->original;
-  pending->original = -1;
-  const bool copied = cutAtStart || copyAll(original, handle);
-  const int error = errno;
-  close(original);
-  return copied ? DosStatus::success() : statusForErrno(error);
+  Pending* pending = pendingFileOf(handle);
+  return pending == nullptr ? DosStatus::success() : pending->file.settle(handle, cutAtStart);
 }
 
 // Taken out of the table: the handle is being closed.
-std::optional<PendingFile> takePending(uint16_t handle) {
-  std::vector<PendingFile>& files = pendingFiles();
-  if (handle >= files.size() || files[handle].replacement.directory < 0) return std::nullopt;
-  PendingFile pending = std::move(files[handle]);
-  files[handle] = PendingFile{};
+std::optional<Pending> takePending(uint16_t handle) {
+  std::vector<std::optional<Pending>>& files = pendingFiles();
+  if (handle >= files.size()) return std::nullopt;
+  std::optional<Pending> pending = std::move(files[handle]);
+  files[handle].reset();
   return pending;
 }
 
@@ -252,7 +256,8 @@ DosStatus openReplacement(const char* name, bool toExist, uint16_t* handle) {
     abandonReplacement(-1, &replacement);  // the descriptor went with the failure
     return opened;
   }
-  keepPending(*handle, PendingFile{std::move(replacement), std::move(host), original});
+  keepPending(*handle, Pending{PendingFile<PosixFileCalls>(std::move(replacement), original),
+                               std::move(host)});
   return opened;
 }
 
@@ -395,16 +400,11 @@ DosStatus createFile(const char* name, uint16_t* handle) {
 
 DosStatus closeHandle(uint16_t handle) {
   forgetPosition(handle);
-  DosStatus settled = settleOldContent(handle, false);
-  if (std::optional<PendingFile> pending = takePending(handle)) {
+  if (std::optional<Pending> pending = takePending(handle)) {
     noteWrite();
-    if (!settled.ok()) {
-      abandonReplacement(handle, &pending->replacement);
-      return settled;
-    }
-    if (!completeReplacement(handle, &pending->replacement)) return statusForErrno(errno);
-    rememberCreatedFile(pending->name);
-    return DosStatus::success();
+    const DosStatus closed = pending->file.close(handle);
+    if (closed.ok()) rememberCreatedFile(pending->name);
+    return closed;
   }
   // Interrupted or not, the host has let go of the descriptor: closing again could hit
   // one opened meanwhile.

@@ -8,6 +8,7 @@
 
 #include "common/platform.h"
 #include "common/text.h"
+#include "platform/hosted/pending_file.h"
 #include "platform/hosted/report_outcome.h"
 #include "platform/windows/dos_files/file_status.h"
 #include "platform/windows/dos_files/replacement.h"
@@ -17,7 +18,8 @@
 // In this file:
 //   Open files by handle: the table of the handles this layer opened.
 //   Names and what stands at them: the name Windows takes, and a look at the handle.
-//   Files being written: the new file beside the old, and the old bytes it holds.
+//   Files being written: the new file beside the old, and the old bytes it holds, as
+//     platform/hosted/pending_file.h keeps them.
 //   The DOS handle functions: what platform.h declares.
 
 namespace kestrel {
@@ -34,15 +36,53 @@ constexpr uint32_t kErrorNegativeSeek = 131;
 // A name comes from the file service in a text, with its ending zero.
 constexpr size_t kLongestNameInAText = kMaxTextLength - 1;
 
-// A file written is made anew beside the old one and moved over it when closed
-// (platform.h, dos_files/replacement.h). A file
-// opened for writing holds what the old one held until it is cut or written: `original`
-// is the old file, open for reading until its bytes are copied or no longer needed.
+// What the rule of the new file beside the old takes of Windows (hosted/pending_file.h).
+struct WindowsFileCalls {
+  using File = HANDLE;
+  using Replacement = platform::Replacement;
+  static HANDLE none() { return INVALID_HANDLE_VALUE; }
+  static bool copyAll(HANDLE from, HANDLE to);
+  static void close(HANDLE file) { CloseHandle(file); }
+  // A file that did not close whole is not put in place.
+  static bool complete(HANDLE file, Replacement* replacement) {
+    if (!CloseHandle(file)) {
+      const DWORD error = GetLastError();
+      abandonReplacement(*replacement);
+      SetLastError(error);
+      return false;
+    }
+    return completeReplacement(*replacement);
+  }
+  static void abandon(HANDLE file, Replacement* replacement) {
+    CloseHandle(file);
+    abandonReplacement(*replacement);
+  }
+  static DosStatus lastFailure() { return statusForWindowsError(GetLastError()); }
+};
+
+// The old bytes go in from the start, and the new file's position stays where it was.
+bool WindowsFileCalls::copyAll(HANDLE from, HANDLE to) {
+  LARGE_INTEGER none{}, position{}, start{};
+  if (!SetFilePointerEx(to, none, &position, FILE_CURRENT) ||
+      !SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ||
+      !SetFilePointerEx(to, start, nullptr, FILE_BEGIN)) {
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return SetFilePointerEx(to, position, nullptr, FILE_BEGIN) != 0;
+    DWORD put = 0;
+    if (!WriteFile(to, buffer, got, &put, nullptr) || put != got) return false;
+  }
+}
+
+// A handle of this layer: a file open for reading, or one being written.
 struct OpenFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool forWriting = false;
-  Replacement replacement;  // none for a file opened for reading
-  HANDLE original = INVALID_HANDLE_VALUE;
+  std::optional<PendingFile<WindowsFileCalls>> pending;  // for a file being written
 };
 
 std::vector<OpenFile>& openFiles() {
@@ -62,9 +102,11 @@ DosStatus keep(OpenFile opened, uint16_t* handle) {
   size_t free = 0;
   while (free < files.size() && files[free].handle != INVALID_HANDLE_VALUE) ++free;
   if (free + kFirstHandle > 0xFFFF) {
-    CloseHandle(opened.handle);
-    if (opened.original != INVALID_HANDLE_VALUE) CloseHandle(opened.original);
-    abandonReplacement(opened.replacement);
+    if (opened.pending) {
+      opened.pending->drop(opened.handle);
+    } else {
+      CloseHandle(opened.handle);
+    }
     return DosStatus::dosError(kDosTooManyOpenFiles);
   }
   if (free == files.size()) files.emplace_back();
@@ -132,61 +174,35 @@ std::optional<std::wstring> diskFileName(const char* name, DosStatus* refusal) {
 // the new file is closed, never written through. `mustExist`: an open for writing,
 // which holds the old bytes until it cuts them; else a create, which empties the file.
 DosStatus openReplacement(const std::wstring& name, bool mustExist, uint16_t* handle) {
-  OpenFile file;
-  file.forWriting = true;
-  file.original = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file.original == INVALID_HANDLE_VALUE) {
+  HANDLE original = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (original == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     const bool missing = error == ERROR_FILE_NOT_FOUND;
     if (!missing || mustExist) return statusForWindowsError(error);
-  } else if (!isPlainDiskHandle(file.original, true)) {
-    CloseHandle(file.original);
+  } else if (!isPlainDiskHandle(original, true)) {
+    CloseHandle(original);
     return DosStatus::dosError(kDosAccessDenied);
   }
-  if (!mustExist && file.original != INVALID_HANDLE_VALUE) {
-    CloseHandle(file.original);  // a create empties the file
-    file.original = INVALID_HANDLE_VALUE;
+  if (!mustExist && original != INVALID_HANDLE_VALUE) {
+    CloseHandle(original);  // a create empties the file
+    original = INVALID_HANDLE_VALUE;
   }
-  file.handle = beginReplacement(name, &file.replacement);
+  Replacement replacement;
+  OpenFile file;
+  file.forWriting = true;
+  file.handle = beginReplacement(name, &replacement);
   if (file.handle == INVALID_HANDLE_VALUE) {
     const DosStatus failed = lastError();
-    if (file.original != INVALID_HANDLE_VALUE) CloseHandle(file.original);
+    if (original != INVALID_HANDLE_VALUE) CloseHandle(original);
     return failed;
   }
+  file.pending.emplace(std::move(replacement), original);
   return keep(std::move(file), handle);
 }
 
-bool copyAll(HANDLE from, HANDLE to) {
-  LARGE_INTEGER start{};
-  if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ||
-      !SetFilePointerEx(to, start, nullptr, FILE_BEGIN)) {
-    return false;
-  }
-  char buffer[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) return false;
-    if (got == 0) return true;
-    DWORD put = 0;
-    if (!WriteFile(to, buffer, got, &put, nullptr) || put != got) return false;
-  }
-}
-
-// The old file's bytes, copied into the new one before anything reads past the start
-// of it: not at all when the first thing done is to cut it at its start.
 DosStatus settleOldContent(OpenFile& file, bool cutAtStart) {
-  if (file.original == INVALID_HANDLE_VALUE) return DosStatus::success();
-  const HANDLE original = file.original;
-  file.original = INVALID_HANDLE_VALUE;
-  LARGE_INTEGER none{}, position{};
-  SetFilePointerEx(file.handle, none, &position, FILE_CURRENT);
-  const bool copied = cutAtStart || copyAll(original, file.handle);
-  const DosStatus failed = lastError();
-  CloseHandle(original);
-  if (!copied) return failed;
-  SetFilePointerEx(file.handle, position, nullptr, FILE_BEGIN);
-  return DosStatus::success();
+  return file.pending ? file.pending->settle(file.handle, cutAtStart) : DosStatus::success();
 }
 
 bool atStart(HANDLE handle) {
@@ -254,16 +270,8 @@ DosStatus closeHandle(uint16_t handle) {
   if (found == nullptr) return DosStatus::dosError(kDosInvalidHandle);
   OpenFile file = std::move(*found);
   *found = OpenFile{};
-  DosStatus settled = settleOldContent(file, false);
-  const bool closed = CloseHandle(file.handle) != 0;
-  if (!closed && settled.ok()) settled = lastError();
-  if (file.replacement.temporary.empty()) return settled;
-  // A file that did not close whole is not put in place.
-  if (!settled.ok()) {
-    abandonReplacement(file.replacement);
-    return settled;
-  }
-  return completeReplacement(file.replacement) ? DosStatus::success() : lastError();
+  if (file.pending) return file.pending->close(file.handle);
+  return CloseHandle(file.handle) ? DosStatus::success() : lastError();
 }
 
 DosStatus readHandle(uint16_t handle, void* buffer, uint16_t count, uint16_t* bytesRead) {
