@@ -5,7 +5,11 @@
 
 #include <stdint.h>
 
+#include <memory>
+#include <string>
+
 #include "common/platform.h"
+#include "platform/hosted/program_end.h"
 #include "platform/posix/process/batch_shells.h"
 
 namespace kestrel {
@@ -21,6 +25,14 @@ const BatchRun& batchRun();
 // A handle for a descriptor opened for reading by other means than openFile; the
 // descriptor is closed when none can be given.
 DosStatus handleForOpenedFile(int descriptor, uint16_t* handle);
+
+// ---- Program ----------------------------------------------------------------------
+
+// What the program's end (platform/hosted/program_end.h) asks of Linux, writing to
+// `output` and `errors`, the metrics files in `metricsFolder`, or where the context's
+// KESTREL_METRICS_DIR names (outcome/host_end.cc).
+std::unique_ptr<HostEnd> posixEnd(int output, int errors, std::string metricsFolder = "",
+                                  bool processesUnreadable = false);
 
 // ---- Keyboard break -------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include "common/platform.h"
 #include "platform/hosted/program_end.h"
 #include "platform/posix/host.h"
-#include "platform/posix/outcome/host_end.h"
 #include "platform/posix/process/information_request.h"
 
 namespace kestrel {
@@ -23,8 +22,7 @@ void beginProgram(const char* purpose) {
 // work. Nothing of the program's own is left for it: no stdio stream is used, the
 // files are closed, and the statics it destroys only hold memory and descriptors.
 void endProgram() {
-  PosixEnd host(STDOUT_FILENO, STDERR_FILENO, "", batchRun().processesUnreadable);
-  exit(endOfProgram(host));
+  exit(endOfProgram(*posixEnd(STDOUT_FILENO, STDERR_FILENO, "", batchRun().processesUnreadable)));
 }
 
 }  // namespace platform

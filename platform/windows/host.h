@@ -6,9 +6,11 @@
 #include <stdint.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "common/platform.h"
+#include "platform/hosted/program_end.h"
 
 namespace kestrel {
 namespace platform {
@@ -26,6 +28,12 @@ HANDLE windowsHandleOf(uint16_t handle);
 
 // Takes over a file the host opened itself for reading, as a handle of this layer.
 DosStatus handleForOpenedFile(HANDLE opened, uint16_t* handle);
+
+// ---- Program ----------------------------------------------------------------------
+
+// What the program's end (platform/hosted/program_end.h) asks of Windows
+// (outcome/host_end.cc).
+std::unique_ptr<HostEnd> windowsEnd();
 
 // ---- Keyboard break -------------------------------------------------------------
 

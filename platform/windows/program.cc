@@ -3,7 +3,6 @@
 #include "common/platform.h"
 #include "platform/hosted/program_end.h"
 #include "platform/windows/host.h"
-#include "platform/windows/outcome/host_end.h"
 
 namespace kestrel {
 namespace platform {
@@ -15,10 +14,7 @@ void beginProgram(const char* /*purpose*/) {
   installBreakHandler();
 }
 
-void endProgram() {
-  WindowsEnd host;
-  ExitProcess(static_cast<UINT>(endOfProgram(host)));
-}
+void endProgram() { ExitProcess(static_cast<UINT>(endOfProgram(*windowsEnd()))); }
 
 }  // namespace platform
 }  // namespace kestrel

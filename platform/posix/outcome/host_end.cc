@@ -1,5 +1,3 @@
-#include "platform/posix/outcome/host_end.h"
-
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
@@ -7,10 +5,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 #include "platform/hosted/outcome/run_start_text.h"
 #include "platform/posix/dos_files/replacement.h"
+#include "platform/posix/host.h"
 #include "platform/posix/screen/environment.h"
 #include "platform/posix/screen/terminal_device.h"
 
@@ -32,7 +32,42 @@ std::string causeOf(int error, const std::string& path) {
   return cause;
 }
 
+// What the program's end (platform/hosted/program_end.h) asks of Linux: the process's
+// surroundings, its standard output and error, and the files of the metrics folder.
+class PosixEnd : public HostEnd {
+ public:
+  // Writing to `output` and `errors`, the metrics files in `metricsFolder`, or where
+  // the context's KESTREL_METRICS_DIR names; `processesUnreadable` as the batch run says.
+  PosixEnd(int output, int errors, std::string metricsFolder = "",
+           bool processesUnreadable = false);
+
+  // This process's: its variables, the clock, its current directory, whether /proc could
+  // be read.
+  ProgramEndContext context(bool plainRowsPrinted) override;
+  void writeOutput(const std::string& text) override;
+  void writeErrors(const std::string& text) override;
+  std::string metricsPathOf(const std::string& name) override;
+  // Any user may write to the folder, and so plant or replace the file first.
+  std::string metricsFolderWarning(const std::string& name) override;
+  std::string previousMetricsFile(const std::string& name) override;
+  // Readable by the collector whoever runs it, whatever the umask.
+  std::optional<std::string> replaceMetricsFile(const std::string& name,
+                                                const std::string& text) override;
+  bool removeMetricsFile(const std::string& name) override;
+
+ private:
+  std::string folder_;
+  int output_;
+  int errors_;
+  bool processesUnreadable_;
+};
+
 }  // namespace
+
+std::unique_ptr<HostEnd> posixEnd(int output, int errors, std::string metricsFolder,
+                                  bool processesUnreadable) {
+  return std::make_unique<PosixEnd>(output, errors, std::move(metricsFolder), processesUnreadable);
+}
 
 PosixEnd::PosixEnd(int output, int errors, std::string metricsFolder, bool processesUnreadable)
     : folder_(std::move(metricsFolder)),

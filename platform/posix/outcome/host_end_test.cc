@@ -1,5 +1,3 @@
-#include "platform/posix/outcome/host_end.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +14,7 @@
 #include "common/platform.h"
 #include "platform/hosted/outcome/exit_status.h"
 #include "platform/hosted/outcome/metrics_text.h"
+#include "platform/posix/host.h"
 #include "platform/posix/testing/test_hooks.h"
 #include "tests/support/temporary_directory.h"
 
@@ -55,13 +54,15 @@ class PassOnOutcomeTest : public ::testing::Test {
     return context;
   }
   int passOn(const ReportOutcome& outcome, bool plainRows, const EnvironmentVariables& variables) {
-    PosixEnd host(output_[1], errors_[1], variableOf(variables, kMetricsFolderVariable));
-    return passOnReportOutcome(outcome, endAt(1000, plainRows, variables), host);
+    const std::unique_ptr<HostEnd> host =
+        posixEnd(output_[1], errors_[1], variableOf(variables, kMetricsFolderVariable));
+    return passOnReportOutcome(outcome, endAt(1000, plainRows, variables), *host);
   }
   void passOnStart(const RunStart& start, int64_t unixSeconds,
                    const EnvironmentVariables& variables) {
-    PosixEnd host(output_[1], errors_[1], variableOf(variables, kMetricsFolderVariable));
-    passOnRunStart(start, endAt(unixSeconds, false, variables), host);
+    const std::unique_ptr<HostEnd> host =
+        posixEnd(output_[1], errors_[1], variableOf(variables, kMetricsFolderVariable));
+    passOnRunStart(start, endAt(unixSeconds, false, variables), *host);
   }
   static std::string drained(int fd) {
     std::string all;

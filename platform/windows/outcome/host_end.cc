@@ -1,13 +1,14 @@
-#include "platform/windows/outcome/host_end.h"
-
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/hosted/outcome/run_start_text.h"
+#include "platform/hosted/program_end.h"
 #include "platform/hosted/run/variable_names.h"
 #include "platform/windows/dos_files/file_status.h"
 #include "platform/windows/dos_files/replacement.h"
+#include "platform/windows/host.h"
 #include "platform/windows/outcome/standard_output.h"
 
 namespace kestrel {
@@ -68,7 +69,30 @@ std::string messageOf(unsigned long error) {
   return message.empty() ? "error " + std::to_string(error) : message;
 }
 
+// What the program's end (platform/hosted/program_end.h) asks of Windows: the process's
+// surroundings, its standard output and error in the console's code page, and the files
+// of the metrics folder (the Windows exporter's textfile collector reads the same
+// format).
+class WindowsEnd : public HostEnd {
+ public:
+  // This process's: its variables (in UTF-8), the clock, its current directory.
+  ProgramEndContext context(bool plainRowsPrinted) override;
+  void writeOutput(const std::string& text) override;
+  void writeErrors(const std::string& text) override;
+  std::string metricsPathOf(const std::string& name) override;
+  std::string metricsFolderWarning(const std::string& name) override;
+  std::string previousMetricsFile(const std::string& name) override;
+  std::optional<std::string> replaceMetricsFile(const std::string& name,
+                                                const std::string& text) override;
+  bool removeMetricsFile(const std::string& name) override;
+
+ private:
+  std::wstring folder_;  // KESTREL_METRICS_DIR, as Windows spells it
+};
+
 }  // namespace
+
+std::unique_ptr<HostEnd> windowsEnd() { return std::make_unique<WindowsEnd>(); }
 
 ProgramEndContext WindowsEnd::context(bool plainRowsPrinted) {
   ProgramEndContext context;
