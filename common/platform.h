@@ -1,9 +1,12 @@
 #ifndef KESTREL_COMMON_PLATFORM_H_
 #define KESTREL_COMMON_PLATFORM_H_
 
-// Everything the programs need from the machine they run on. One implementation per
-// host (POSIX, Windows, DOS); the rest of the code sees nothing else of the operating
-// system.
+// Everything the programs need from the machine they run on; the rest of the code sees
+// nothing else of the operating system. Three hosts implement it: platform/posix
+// (Linux), platform/windows and platform/dos. What the POSIX and Windows hosts do alike
+// is written once, in platform/hosted, the shared half, over a few primitives each of
+// them gives: the display, memory, the report's outcome and the program's end, and the
+// rule of a file written beside the old one.
 
 #include <stddef.h>
 #include <stdint.h>
