@@ -349,7 +349,9 @@ std::vector<Night> everyWayOfStarting() {
       sourcedNight("/bin/dash", kTrueVerdict),
       {"a helper script around each program",
        [](const std::string& folder, const std::string&) {
-         putIn(folder, "log-run", "#!/bin/sh\necho \"$(date) $1\" >> RUN.TXT\nexec \"$@\"\n");
+         putIn(folder, "log-run",
+               "#!/bin/sh\necho \"$1 begins\" >> RUN.TXT\n\"$@\"\nstatus=$?\n"
+               "echo \"$1 ends with $status\" >> RUN.TXT\nexit $status\n");
          chmod((folder + "/log-run").c_str(), 0755);
          putWeekly(folder, "./log-run bkstart", "", "TAPE.LOG", "./log-run bkreport");
          return std::vector<std::string>{"/bin/sh", "weekly.bat"};
