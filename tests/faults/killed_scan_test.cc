@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,9 +42,10 @@ namespace {
 constexpr int kLogLines = 200000;
 constexpr char kOldList[] = "OLD.BAT\r\nOLD.DLG\r\n";
 
-// The size of the file the process holds open for writing, if any, whether or not it
-// has a name: a list written under a name must be seen, and fail the test, too.
-off_t sizeBeingWritten(pid_t process) {
+// The size of the file the process holds open for writing in `folder`, if any, whether
+// or not it has a name: a list written under a name must be seen, and fail the test,
+// too. What it holds elsewhere (its standard output, a file of the test run's) is not it.
+off_t sizeBeingWritten(pid_t process, const std::string& folder) {
   const std::string directory = "/proc/" + std::to_string(process);
   DIR* listing = opendir((directory + "/fd").c_str());
   if (listing == nullptr) return 0;
@@ -56,7 +58,12 @@ off_t sizeBeingWritten(pid_t process) {
     }
     fdinfo >> std::oct >> flags;
     struct stat info;
-    if ((flags & O_ACCMODE) == O_WRONLY &&
+    char target[PATH_MAX];
+    const ssize_t length =
+        readlink((directory + "/fd/" + entry->d_name).c_str(), target, sizeof target - 1);
+    const bool inFolder =
+        length > 0 && std::string(target, static_cast<size_t>(length)).rfind(folder + "/", 0) == 0;
+    if ((flags & O_ACCMODE) == O_WRONLY && inFolder &&
         stat((directory + "/fd/" + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
       size = info.st_size;
     }
@@ -107,12 +114,12 @@ KilledScan killScanOf(int logLines) {
   off_t written = 0;
   bool ended = false;
   while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
-         (written = sizeBeingWritten(child)) < full / 10 &&
+         (written = sizeBeingWritten(child, box.work())) < full / 10 &&
          std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (!ended) {
-    written = sizeBeingWritten(child);
+    written = sizeBeingWritten(child, box.work());
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
   }
