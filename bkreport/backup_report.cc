@@ -66,8 +66,7 @@ Result<bool> listsTheRunningBatchFilesLogs(BackupReport& report) {
   if (!same.value) return false;
   // Read again from its first path, for the logs to be looked at.
   RETURN_IF_FAILED(rewindInput(report.files, kListFile));
-  ASSIGN_OR_RETURN(Text batchName, readLine(report.files, kListFile));
-  (void)batchName;
+  RETURN_IF_FAILED(readLine(report.files, kListFile).error);
   return true;
 }
 

@@ -74,9 +74,8 @@ Result<Text> listedNameOf(TextView path) {
   TextView file(path.data + start, static_cast<uint16_t>(path.length - start));
   ASSIGN_OR_RETURN(Text name, Text::copyOf(file));
   // A "." as the first byte starts a name, not an extension.
-  Result<int16_t> dot = file.length > 1 ? findText(2, file, ".") : Result<int16_t>(int16_t{0});
-  RETURN_IF_FAILED(dot.error);
-  if (dot.value == 0) RETURN_IF_FAILED(name.append(".BAT"));
+  ASSIGN_OR_RETURN(int16_t dot, findText(2, file, "."));
+  if (dot == 0) RETURN_IF_FAILED(name.append(".BAT"));
   return name;
 }
 
@@ -90,11 +89,9 @@ Result<Text> runningBatchName() {
 }
 
 Result<bool> namesRunningBatchFile(TextView listedName) {
-  char running[kLongestBatchFileName];
-  const uint16_t length = platform::runningBatchFileName(running, kLongestBatchFileName);
-  if (length == 0) return true;
-  ASSIGN_OR_RETURN(Text listed, listedNameOf(TextView(running, length)));
-  return sameIgnoringCase(listed.view(), listedName);
+  ASSIGN_OR_RETURN(Text running, runningBatchName());
+  if (running.length() == 0) return true;
+  return sameIgnoringCase(running.view(), listedName);
 }
 
 Result<LogPathMatch> findLogPath(TextView line) {
@@ -105,10 +102,12 @@ Result<LogPathMatch> findLogPath(TextView line) {
   ASSIGN_OR_RETURN(int16_t quote, findText(start, line, "\""));
   // Without its closing quote the path runs to the line's end: ending the list here
   // would leave every later log unchecked.
-  const uint16_t end = quote == 0 ? line.length : static_cast<uint16_t>(quote - 1);
-  const uint16_t from =
-      static_cast<uint16_t>(start - 1) < end ? static_cast<uint16_t>(start - 1) : end;
-  return LogPathMatch{true, TextView(line.data + from, static_cast<uint16_t>(end - from))};
+  if (quote == 0) {
+    ASSIGN_OR_RETURN(TextView rest, tailFrom(line, start));
+    return LogPathMatch{true, rest};
+  }
+  ASSIGN_OR_RETURN(TextView path, slice(line, start, static_cast<int16_t>(quote - start)));
+  return LogPathMatch{true, path};
 }
 
 Result<bool> nextLogPath(FileService& files, int16_t number, Text& path) {
