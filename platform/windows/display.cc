@@ -13,6 +13,7 @@
 #include "platform/windows/console/console_screen.h"
 #include "platform/windows/host.h"
 #include "platform/windows/outcome/standard_output.h"
+#include "platform/windows/text/utf16.h"
 
 namespace kestrel {
 namespace platform {
@@ -47,11 +48,7 @@ class ConsoleOutput : public DisplayOutput {
   // In the console's own colours, as the prompt after it.
   void lineUnderScreen(const ScreenImage& screen, const std::string& line) override {
     std::wstring text(screen.cursorColumn == 0 ? L"" : L"\r\n");
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(), size);
-    text += wide + L"\r\n";
+    text += wideOfUtf8(line) + L"\r\n";
     SetConsoleTextAttribute(console_.handle, console_.attributes);
     DWORD written = 0;
     WriteConsoleW(console_.handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

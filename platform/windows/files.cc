@@ -219,6 +219,11 @@ HANDLE windowsHandleOf(uint16_t handle) {
   return file == nullptr ? INVALID_HANDLE_VALUE : file->handle;
 }
 
+HANDLE openForReading(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 DosStatus handleForOpenedFile(HANDLE opened, uint16_t* handle) {
   return keep(opened, false, handle);
 }
@@ -246,8 +251,7 @@ DosStatus openFile(const char* name, Access access, uint16_t* handle) {
   const std::optional<std::wstring> wide = diskFileName(name, &refusal);
   if (!wide) return refusal;
   if (access == Access::kWriteOnly) return openReplacement(*wide, true, handle);
-  const HANDLE opened = CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE opened = openForReading(*wide);
   if (opened == INVALID_HANDLE_VALUE) return lastError();
   if (!isPlainDiskHandle(opened, false)) {
     CloseHandle(opened);

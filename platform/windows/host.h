@@ -26,6 +26,10 @@ std::string rowAboveCursor();
 // The Windows handle behind a handle of this layer; INVALID_HANDLE_VALUE for none.
 HANDLE windowsHandleOf(uint16_t handle);
 
+// Opens `path` for reading, sharing it with every other program: another may read, write
+// or remove it meanwhile.
+HANDLE openForReading(const std::wstring& path);
+
 // Takes over a file the host opened itself for reading, as a handle of this layer.
 DosStatus handleForOpenedFile(HANDLE opened, uint16_t* handle);
 

@@ -10,6 +10,7 @@
 #include "platform/windows/dos_files/replacement.h"
 #include "platform/windows/host.h"
 #include "platform/windows/outcome/standard_output.h"
+#include "platform/windows/text/utf16.h"
 
 namespace kestrel {
 namespace platform {
@@ -30,18 +31,6 @@ std::wstring variable(const char* name) {
   return std::wstring(value.data(), length);
 }
 
-std::string utf8Of(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                        length, nullptr, nullptr);
-  }
-  return bytes;
-}
-
 int64_t unixSecondsNow() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
@@ -52,7 +41,7 @@ std::string currentFolder() {
   std::vector<wchar_t> folder(32768);
   const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
   if (length == 0 || length >= folder.size()) return std::string();
-  return utf8Of(std::wstring(folder.data(), length));
+  return utf8Of(std::wstring_view(folder.data(), length));
 }
 
 std::string messageOf(unsigned long error) {
@@ -60,7 +49,7 @@ std::string messageOf(unsigned long error) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = length > 0 ? utf8Of(std::wstring(text, length)) : std::string();
+  std::string message = length > 0 ? utf8Of(std::wstring_view(text, length)) : std::string();
   if (text != nullptr) LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                               message.back() == '.' || message.back() == ' ')) {
@@ -118,9 +107,7 @@ std::string WindowsEnd::metricsPathOf(const std::string& name) {
 std::string WindowsEnd::metricsFolderWarning(const std::string& /*name*/) { return ""; }
 
 std::string WindowsEnd::previousMetricsFile(const std::string& name) {
-  const HANDLE file = CreateFileW(inFolder(folder_, wideOfAscii(name)).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = openForReading(inFolder(folder_, wideOfAscii(name)));
   if (file == INVALID_HANDLE_VALUE) return "";
   std::string bytes;
   LARGE_INTEGER size;

@@ -2,22 +2,13 @@
 
 #include <windows.h>
 
+#include "platform/windows/text/utf16.h"
+
 namespace kestrel {
 namespace platform {
 namespace {
 
 constexpr wchar_t kBoxCharacters[] = L"\u2550\u2551\u2554\u2557\u255A\u255D";  // ═║╔╗╚╝
-
-std::wstring wideOf(std::string_view utf8) {
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        length);
-  }
-  return wide;
-}
 
 // No "best fit" (an α shown as a): a path is either shown as it is or marked.
 std::string encoded(std::wstring_view wide, unsigned codePage, bool* lacking) {
@@ -58,7 +49,7 @@ std::string textForReader(std::string_view utf8, unsigned codePage) {
     if (byte == '\n') lines += '\r';
     lines += byte;
   }
-  return encoded(wideOf(lines), codePage, nullptr);
+  return encoded(wideOfUtf8(lines), codePage, nullptr);
 }
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 
 #include "platform/hosted/run/batch_text.h"
 #include "platform/hosted/text/cp437.h"
+#include "platform/windows/host.h"
 #include "platform/windows/process/cmd_command_line.h"
 #include "platform/windows/process/user.h"
+#include "platform/windows/text/utf16.h"
 
 namespace kestrel {
 namespace platform {
@@ -19,16 +21,6 @@ std::wstring wideOfCp437(std::string_view text) {
     wide += static_cast<wchar_t>(cp437ToUnicode(static_cast<uint8_t>(byte)));
   }
   return wide;
-}
-
-std::string utf8Of(std::wstring_view wide) {
-  if (wide.empty()) return "";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
 }
 
 // The name in code page 437 for the file service and the box; UTF-8 where a character
@@ -109,12 +101,6 @@ std::optional<FileIdentity> identityOf(HANDLE file) {
   return FileIdentity{
       information.dwVolumeSerialNumber,
       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
-}
-
-HANDLE openForReading(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 RunningBatchFile findRunningBatchFile(std::string_view rowAboveCursor) {

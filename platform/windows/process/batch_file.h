@@ -47,9 +47,6 @@ struct RunningBatchFile {
 // for a cmd whose command line names no batch file.
 RunningBatchFile findRunningBatchFile(std::string_view rowAboveCursor);
 
-// Opens `path` for reading, sharing it with every other program.
-HANDLE openForReading(const std::wstring& path);
-
 }  // namespace platform
 }  // namespace kestrel
 
