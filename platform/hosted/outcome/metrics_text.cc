@@ -147,6 +147,13 @@ std::string seriesLabels(const MetricsIdentity& identity) {
          escapedLabelValue(identity.folder) + "\"";
 }
 
+std::string gaugeText(const char* name, const char* help, const std::string& labels,
+                      const std::string& value) {
+  std::string text;
+  addSeries(text, name, help, labels, value);
+  return text;
+}
+
 std::string_view reasonName(NoVerdictReason reason) {
   switch (reason) {
     case NoVerdictReason::kNoList:

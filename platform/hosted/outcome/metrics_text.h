@@ -38,6 +38,10 @@ std::string escapedLabelValue(std::string_view text);
 // The labels every series of the file carries: batch="...",folder="...".
 std::string seriesLabels(const MetricsIdentity& identity);
 
+// One gauge as the file holds it: its HELP and TYPE lines and its one sample.
+std::string gaugeText(const char* name, const char* help, const std::string& labels,
+                      const std::string& value);
+
 // The reasons for no verdict, as the series kestrel_no_verdict_reason names them.
 std::string_view reasonName(NoVerdictReason reason);
 constexpr std::string_view kEndedEarly = "ended_early";

@@ -90,10 +90,9 @@ MetricsIdentity startIdentityOf(const RunStart& start, std::string_view folder) 
 
 std::string startFileText(const MetricsIdentity& identity, int64_t unixSeconds,
                           std::string_view previous) {
-  return std::string(kHelp) + kRunStartedGauge +
-         " When bkstart last ran, in Unix time: the start of the last backup run.\n" +
-         std::string(kType) + kRunStartedGauge + " gauge\n" + kRunStartedGauge + "{" +
-         seriesLabels(identity) + "} " + std::to_string(unixSeconds) + "\n" +
+  return gaugeText(kRunStartedGauge,
+                   "When bkstart last ran, in Unix time: the start of the last backup run.",
+                   seriesLabels(identity), std::to_string(unixSeconds)) +
          keptLines(previous, identity, false);
 }
 

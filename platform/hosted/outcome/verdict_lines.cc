@@ -49,11 +49,17 @@ std::string logLine(const FailingLog& log, const std::string& what) {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The drive a path starts with, such as the D of "D:", upper-cased; 0 where it names none.
+char driveOf(const std::string& path) {
+  if (path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') return 0;
+  return static_cast<char>(path[0] & ~0x20);
+}
+
 // The drive of a path that starts with one no variable maps, such as "D:": when such a
 // log cannot be opened, the unmapped drive is by far the likeliest reason.
 std::string unmappedDriveOf(const std::string& path, const EnvironmentVariables& variables) {
-  if (path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') return "";
-  const char letter = static_cast<char>(path[0] & ~0x20);
+  const char letter = driveOf(path);
+  if (letter == 0) return "";
   const std::string variable = driveVariable(letter);
   if (!variableOf(variables, variable).empty()) return "";
   return std::string(1, letter) + ": is not mapped (set " + variable + ")";
@@ -107,10 +113,9 @@ std::string failureText(uint16_t code) {
 // the Windows host asks whether it is before any open.
 std::string missingDriveOf(const std::string& path, uint16_t code) {
   constexpr uint16_t kNoSuchDrive = 68;
-  if (code != kNoSuchDrive || path.size() < 2 || !isAsciiLetter(path[0]) || path[1] != ':') {
-    return "";
-  }
-  return std::string(1, static_cast<char>(path[0] & ~0x20)) + ": does not exist";
+  const char letter = driveOf(path);
+  if (code != kNoSuchDrive || letter == 0) return "";
+  return std::string(1, letter) + ": does not exist";
 }
 
 // A piece of a reason line: the line's own words, or a name or line quoted from a file
