@@ -494,7 +494,7 @@ std::vector<Night> everyWayOfStarting() {
          putWeekly(folder, "bkstart", "", "NIGHT.LOG");
          putIn(
              folder, "runner.sh",
-             "sh weekly.bat > /dev/null; sleep 3.5\n"
+             "sh weekly.bat > last-night.txt; sleep 3.5\n"
              "sed -i s/NIGHT.LOG/TAPE.LOG/ weekly.bat\n"
              "mount --bind . . && mount -o remount,ro,bind . . && cd \"$PWD\" && sh weekly.bat\n");
          return std::vector<std::string>{"/usr/bin/unshare", "-m", "/bin/sh", "runner.sh"};

@@ -232,8 +232,8 @@ class KilledAnywhereTest : public ::testing::TestWithParam<KilledProgram> {
     KillOutcome outcome;
     Sandbox box;
     const support::Variables variables = prepare(box);
-    const support::RunOutcome killed =
-        support::runCommand(killingCommand(call, command()), box.work(), variables, 20);
+    const support::RunOutcome killed = support::runCommand(
+        killingCommand(call, command(), box.root() + "/killed.trace"), box.work(), variables, 20);
     outcome.killed = !killed.exited && !killed.timedOut;
     outcome.leftByKill = !temporariesIn(box).empty();
     // The next night's run of the same program, in the same folder.

@@ -131,13 +131,14 @@ std::vector<std::string> injectingCommand(const InjectionPoint& point, const std
 }
 
 std::vector<std::string> killingCommand(const SyscallCall& call,
-                                        const std::vector<std::string>& command) {
+                                        const std::vector<std::string>& command,
+                                        const std::string& trace) {
   std::vector<std::string> line = {
       "/usr/bin/strace",
       "-f",
       "-qq",
       "-o",
-      "/dev/null",
+      trace,
       "-e",
       "trace=" + call.name,
       "-e",

@@ -49,9 +49,11 @@ std::map<int, std::string> closesOfNewFiles(const std::string& transcript);
 std::vector<std::string> injectingCommand(const InjectionPoint& point, const std::string& program,
                                           const std::string& trace);
 
-// The strace command line that kills `command` with SIGKILL as it enters that call.
+// The strace command line that kills `command` with SIGKILL as it enters that call, its
+// transcript in `trace`.
 std::vector<std::string> killingCommand(const SyscallCall& call,
-                                        const std::vector<std::string>& command);
+                                        const std::vector<std::string>& command,
+                                        const std::string& trace);
 
 }  // namespace faults
 }  // namespace kestrel
