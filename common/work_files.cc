@@ -102,12 +102,12 @@ Result<LogPathMatch> findLogPath(TextView line) {
   ASSIGN_OR_RETURN(int16_t quote, findText(start, line, "\""));
   // Without its closing quote the path runs to the line's end: ending the list here
   // would leave every later log unchecked.
-  if (quote == 0) {
-    ASSIGN_OR_RETURN(TextView rest, tailFrom(line, start));
-    return LogPathMatch{true, rest};
-  }
-  ASSIGN_OR_RETURN(TextView path, slice(line, start, static_cast<int16_t>(quote - start)));
-  return LogPathMatch{true, path};
+  // Cut here rather than by tailFrom and slice: their checks of what is known here cost
+  // each .COM program a few hundred bytes.
+  const uint16_t end = quote == 0 ? line.length : static_cast<uint16_t>(quote - 1);
+  const uint16_t from =
+      static_cast<uint16_t>(start - 1) < end ? static_cast<uint16_t>(start - 1) : end;
+  return LogPathMatch{true, TextView(line.data + from, static_cast<uint16_t>(end - from))};
 }
 
 Result<bool> nextLogPath(FileService& files, int16_t number, Text& path) {
